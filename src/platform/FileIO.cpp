@@ -269,21 +269,29 @@ bool Carry(const TTemporary& made, const struct stat& old, const std::optional<T
 }
 
 // Opens the file in its folder to write into it as it stands (flags: O_APPEND, O_CREAT | O_EXCL
-// ...), never through a link, judged as opened: a regular file of one name only (a FIFO or a
-// device gets nothing, and a hard link put under the name would carry the write to another file),
-// and in a sticky folder others may write only a file of this user's or of the folder's owner
-// (another user's there may have been put there for this one to fill, whatever the kernel's rule
-// for such files says). -1 with errno and *reason otherwise, which names the file's owner where
-// the system lets this user not write another's file; seen: the file opened.
-int OpenToWriteInto(const TInFolder& file, int flags, struct stat* seen, QString* reason)
+// ...), never through a link, judged as opened: a regular file (a FIFO or a device gets nothing)
+// that, once open, still stands under the name as its only name (a hard link put under the name,
+// even one taken away meanwhile, would carry the write to another file), and is the file looked
+// at before where one was; in a sticky folder others may write only a file of this user's or of
+// the folder's owner (another user's there may have been put there for this one to fill, whatever
+// the kernel's rule for such files says). -1 with errno and *reason otherwise, which names the
+// file's owner where the system lets this user not write another's file; seen: the file opened.
+int OpenToWriteInto(const TInFolder& file, int flags, struct stat* seen, QString* reason,
+                    const struct stat* looked = nullptr)
 {
     const int fd = ::openat(file.folder, file.name.constData(),
                             O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags, 0666);
     struct stat folder {};
+    struct stat named {};
+    const auto same = [](const struct stat& a, const struct stat& b) {
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    };
     const int cause = fd < 0 ? errno
                       : ::fstat(fd, seen) != 0 || ::fstat(file.folder, &folder) != 0 ? errno
                       : !S_ISREG(seen->st_mode) ? ENXIO
-                      : seen->st_nlink != 1 ? EMLINK
+                      : ::fstatat(file.folder, file.name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0
+                              || !same(named, *seen) || (looked && !same(*looked, *seen)) ? ESTALE
+                      : named.st_nlink != 1 || (looked && looked->st_nlink != 1) ? EMLINK
                       : 0;
     const bool others = cause == 0 && (folder.st_mode & S_ISVTX) && (folder.st_mode & 022)
                         && seen->st_uid != ::geteuid() && seen->st_uid != folder.st_uid;
@@ -307,6 +315,9 @@ int OpenToWriteInto(const TInFolder& file, int flags, struct stat* seen, QString
               : cause == EMLINK ? Lang3Q("sie hat noch einen anderen Namen (eine harte Verknüpfung)",
                                          "it has another name as well (a hard link)",
                                          "il a aussi un autre nom (un lien physique)")
+              : cause == ESTALE ? Lang3Q("sie wurde während des Speicherns ersetzt",
+                                         "it was replaced while it was being saved",
+                                         "il a été remplacé pendant l'enregistrement")
                                 : SystemErrorText(cause);
     errno = others ? EPERM : cause;
     return -1;
@@ -326,7 +337,7 @@ bool CopyRange(int in, int out, loff_t from, loff_t to)
 
 // Writes the bytes of the filled temporary file into the file as it stands (old: as it was
 // looked at), which so keeps its owner, group, mode, lists, attributes and inode. Only the very
-// file looked at (OpenToWriteInto: with no other name). Room is made before an old byte is
+// file looked at, with no other name (OpenToWriteInto). Room is made before an old byte is
 // overwritten (reserved, and the part beyond the old end written first, cut back where it fails),
 // so a full disk changes nothing. From then until the file is whole and synced the temporary
 // file's whole new content stands beside it under a name no sweep takes, which the reason names
@@ -335,15 +346,10 @@ bool CopyRange(int in, int out, loff_t from, loff_t to)
 bool WriteInPlace(TTemporary& temporary, const TInFolder& file, const struct stat& old, QString* reason)
 {
     struct stat seen {};
-    const int fd = OpenToWriteInto(file, 0, &seen, reason);
+    const int fd = OpenToWriteInto(file, 0, &seen, reason, &old);
     if (fd < 0)
         return false;
     const auto closed = qScopeGuard([fd] { ::close(fd); });
-    if (seen.st_dev != old.st_dev || seen.st_ino != old.st_ino) {
-        *reason = Lang3Q("sie wurde während des Speicherns ersetzt", "it was replaced while it was being saved",
-                         "il a été remplacé pendant l'enregistrement");
-        return false;
-    }
     const off_t size = ::lseek(temporary.fd, 0, SEEK_END);
     const off_t before = seen.st_size;
     const auto failed = [&](int cause) {

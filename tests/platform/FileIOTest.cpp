@@ -138,8 +138,8 @@ bool RefusedAs(uid_t uid, const QString& file, const QStringList& said)
     return SaveAsUser(uid, [&] {
                Ctx().CurrentLanguage = 1;
                QString error;
-               return !WriteWholeFile(file, "lost\n", &error)
-                      && std::all_of(said.begin(), said.end(), [&](const QString& s) { return error.contains(s); });
+               const auto told = [&](const QString& part) { return error.contains(part); };
+               return !WriteWholeFile(file, "lost\n", &error) && std::all_of(said.begin(), said.end(), told);
            }) == 0;
 }
 
@@ -319,7 +319,8 @@ TEST(FileIOTest, AnotherWhoMayWriteTheFileSavesOnlyItsBytes)
     ASSERT_EQ(::chmod(sticky.constData(), 01777), 0);
     const QString his = QFile::decodeName(sticky) + QStringLiteral("/his.prj");
     ASSERT_EQ(SaveAsUser(kOwner, [&] { return WriteWholeFile(his, "owner's\n") && ::chmod(QFile::encodeName(his).constData(), 0666) == 0; }), 0);
-    EXPECT_TRUE(RefusedAs(kOther, his, {QStringLiteral("belongs to"), QStringLiteral("nothing is written into another user's file")}))
+    EXPECT_TRUE(RefusedAs(kOther, his, {QStringLiteral("belongs to"),
+                                        QStringLiteral("nothing is written into another user's file")}))
         << "written, or not told why";
     EXPECT_EQ(Content(his), "owner's\n");
     // Elsewhere a file nobody may write (made immutable) is told by the system's cause.
@@ -328,7 +329,8 @@ TEST(FileIOTest, AnotherWhoMayWriteTheFileSavesOnlyItsBytes)
     int flags = 0;
     if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0
         && ::ioctl(fd, FS_IOC_SETFLAGS, &(flags |= FS_IMMUTABLE_FL)) == 0) {
-        EXPECT_TRUE(RefusedAs(kOther, file, {QStringLiteral("Operation not permitted")})) << "written, or not told the system's cause";
+        EXPECT_TRUE(RefusedAs(kOther, file, {QStringLiteral("Operation not permitted")}))
+            << "written, or not told the system's cause";
         flags &= ~FS_IMMUTABLE_FL;
         ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
     }
@@ -374,7 +376,8 @@ TEST(FileIOTest, WhatAnotherPutUnderTheNameIsNotSavedInto)
     const QString shared = folder + QStringLiteral("/shared.prj");
     ASSERT_EQ(SaveAsUser(kOwner, [&] { return WriteWholeFile(shared, "owner's\n"); }), 0);
     ASSERT_EQ(::link(QFile::encodeName(shared).constData(), QFile::encodeName(folder + QStringLiteral("/second.prj")).constData()), 0);
-    EXPECT_TRUE(RefusedAs(kOther, shared, {QStringLiteral("hard link")})) << "written through a second name, or not told why";
+    EXPECT_TRUE(RefusedAs(kOther, shared, {QStringLiteral("hard link")}))
+        << "written through a second name, or not told why";
     EXPECT_EQ(Content(shared), "owner's\n");
     EXPECT_EQ(KeptOf(shared).uid, kOwner);
 }
@@ -598,16 +601,55 @@ TEST(FileIOTest, AWriteInPlaceLeavesNoTailOfWhatTheFileGrewTo)
         EXPECT_EQ(Refused({{SYS_fchmod, EPERM}},
                           [&] {
                               return HoldCall(SYS_copy_file_range,
-                                              [&] {
+                                              [&](const seccomp_data&) {
                                                   QFile other(file);
-                                                  other.open(QIODevice::WriteOnly | QIODevice::Append);
-                                                  other.write(QByteArray(9000, 'l'));
+                                                  return other.open(QIODevice::WriteOnly | QIODevice::Append)
+                                                         && other.write(QByteArray(9000, 'l')) == 9000;
                                               })
                                      && WriteWholeFile(file, now);
                           }),
                   0);
         const QByteArray left = Content(file);
         EXPECT_TRUE(left == now) << left.size() << " bytes, " << left.count('l') << " of the longer save's";
+    }
+}
+
+// What stood under the file's name when it was looked at and opened to be written in place gets no
+// write where it did not stand there alone all along: a second name of another file, taken away
+// again once the file is open (its other name then its only one), the same where its other name
+// goes instead, and a file moved away from the name once it is open. The save is refused.
+TEST(FileIOTest, AWriteInPlaceGoesOnlyIntoTheFileThatStandsUnderTheNameAlone)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray file = QFile::encodeName(dir.filePath(QStringLiteral("Messung.prj")));
+    const QByteArray other = QFile::encodeName(dir.filePath(QStringLiteral("other")));
+    const QByteArray aside = QFile::encodeName(dir.filePath(QStringLiteral("aside")));
+    enum TMeanwhile { kNameTakenAway, kOtherNameTakenAway, kMovedAway };
+    for (const TMeanwhile meanwhile : {kNameTakenAway, kOtherNameTakenAway, kMovedAway}) {
+        SCOPED_TRACE(meanwhile);
+        ASSERT_TRUE(WriteWholeFile(QFile::decodeName(file), "project\n"));
+        ASSERT_TRUE(WriteWholeFile(QFile::decodeName(other), "other\n"));
+        ASSERT_EQ(::rename(file, aside), 0);
+        ASSERT_EQ(meanwhile == kMovedAway ? ::rename(other, file) : ::link(other, file), 0);
+        // The file's mode cannot be given to a new file: it is written in place.
+        EXPECT_EQ(Refused({{SYS_fchmod, EPERM}},
+                          [&] {
+                              return HoldCall(SYS_newfstatat,
+                                              [&](const seccomp_data& call) {
+                                                  // The look at the file opened for writing.
+                                                  if ((::fcntl(int(call.args[0]), F_GETFL) & O_ACCMODE) != O_WRONLY)
+                                                      return false;
+                                                  if (meanwhile == kOtherNameTakenAway)
+                                                      return ::unlink(other) == 0;
+                                                  return (meanwhile == kNameTakenAway || ::rename(file, other) == 0)
+                                                         && ::rename(aside, file) == 0;
+                                              })
+                                     && !WriteWholeFile(QFile::decodeName(file), "saved\n");
+                          }),
+                  0);
+        EXPECT_EQ(Content(QFile::decodeName(meanwhile == kOtherNameTakenAway ? file : other)), "other\n");
+        ::unlink(aside);
     }
 }
 
