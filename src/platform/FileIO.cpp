@@ -269,19 +269,29 @@ bool Carry(const TTemporary& made, const struct stat& old, const std::optional<T
 }
 
 // Opens the file in its folder to write into it as it stands (flags: O_APPEND, O_CREAT | O_EXCL
-// ...), never through a link, judged as opened: a regular file only (a FIFO or a device gets
-// nothing), and in a sticky folder others may write only a file of this user's or of the folder's
-// owner (another user's there may have been put there for this one to fill, whatever the kernel's
-// rule for such files says). -1 with errno and *reason otherwise, which names the file's owner
-// where the system lets this user not write another's file; seen: the file opened.
-int OpenToWriteInto(const TInFolder& file, int flags, struct stat* seen, QString* reason)
+// ...), never through a link, judged as opened: a regular file (a FIFO or a device gets nothing)
+// that, once open, still stands under the name as its only name (a hard link put under the name,
+// even one taken away meanwhile, would carry the write to another file), and is the file looked
+// at before where one was; in a sticky folder others may write only a file of this user's or of
+// the folder's owner (another user's there may have been put there for this one to fill, whatever
+// the kernel's rule for such files says). -1 with errno and *reason otherwise, which names the
+// file's owner where the system lets this user not write another's file; seen: the file opened.
+int OpenToWriteInto(const TInFolder& file, int flags, struct stat* seen, QString* reason,
+                    const struct stat* looked = nullptr)
 {
     const int fd = ::openat(file.folder, file.name.constData(),
                             O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags, 0666);
     struct stat folder {};
+    struct stat named {};
+    const auto same = [](const struct stat& a, const struct stat& b) {
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    };
     const int cause = fd < 0 ? errno
                       : ::fstat(fd, seen) != 0 || ::fstat(file.folder, &folder) != 0 ? errno
                       : !S_ISREG(seen->st_mode) ? ENXIO
+                      : ::fstatat(file.folder, file.name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0
+                              || !same(named, *seen) || (looked && !same(*looked, *seen)) ? ESTALE
+                      : named.st_nlink != 1 || (looked && looked->st_nlink != 1) ? EMLINK
                       : 0;
     const bool others = cause == 0 && (folder.st_mode & S_ISVTX) && (folder.st_mode & 022)
                         && seen->st_uid != ::geteuid() && seen->st_uid != folder.st_uid;
@@ -302,7 +312,13 @@ int OpenToWriteInto(const TInFolder& file, int flags, struct stat* seen, QString
                                  "il appartient à %1, et vous n'avez pas le droit de l'écrire")
                               .arg(UserName(seen->st_uid))
               : cause == ENXIO ? NotRegularFileText(QDir::toNativeSeparators(file.path))
-                               : SystemErrorText(cause);
+              : cause == EMLINK ? Lang3Q("sie hat noch einen anderen Namen (eine harte Verknüpfung)",
+                                         "it has another name as well (a hard link)",
+                                         "il a aussi un autre nom (un lien physique)")
+              : cause == ESTALE ? Lang3Q("sie wurde während des Speicherns ersetzt",
+                                         "it was replaced while it was being saved",
+                                         "il a été remplacé pendant l'enregistrement")
+                                : SystemErrorText(cause);
     errno = others ? EPERM : cause;
     return -1;
 }
@@ -321,29 +337,19 @@ bool CopyRange(int in, int out, loff_t from, loff_t to)
 
 // Writes the bytes of the filled temporary file into the file as it stands (old: as it was
 // looked at), which so keeps its owner, group, mode, lists, attributes and inode. Only the very
-// file looked at, with no other name (a hard link put under the name would carry the write to
-// another file). Room is made before an old byte is overwritten (reserved, and the part beyond
-// the old end written first, cut back where it fails), so a full disk changes nothing. From then
-// until the file is whole and synced the temporary file's whole new content stands beside it
-// under a name no sweep takes, which the reason names where the write fails there: however it
-// ends, the old content or the new one is there to be found.
+// file looked at, with no other name (OpenToWriteInto). Room is made before an old byte is
+// overwritten (reserved, and the part beyond the old end written first, cut back where it fails),
+// so a full disk changes nothing. From then until the file is whole and synced the temporary
+// file's whole new content stands beside it under a name no sweep takes, which the reason names
+// where the write fails there: however it ends, the old content or the new one is there to be
+// found.
 bool WriteInPlace(TTemporary& temporary, const TInFolder& file, const struct stat& old, QString* reason)
 {
     struct stat seen {};
-    const int fd = OpenToWriteInto(file, 0, &seen, reason);
+    const int fd = OpenToWriteInto(file, 0, &seen, reason, &old);
     if (fd < 0)
         return false;
     const auto closed = qScopeGuard([fd] { ::close(fd); });
-    if (seen.st_dev != old.st_dev || seen.st_ino != old.st_ino) {
-        *reason = Lang3Q("sie wurde während des Speicherns ersetzt", "it was replaced while it was being saved",
-                         "il a été remplacé pendant l'enregistrement");
-        return false;
-    }
-    if (seen.st_nlink != 1) {
-        *reason = Lang3Q("sie hat noch einen anderen Namen (eine harte Verknüpfung)",
-                         "it has another name as well (a hard link)", "il a aussi un autre nom (un lien physique)");
-        return false;
-    }
     const off_t size = ::lseek(temporary.fd, 0, SEEK_END);
     const off_t before = seen.st_size;
     const auto failed = [&](int cause) {
@@ -369,8 +375,9 @@ bool WriteInPlace(TTemporary& temporary, const TInFolder& file, const struct sta
         const int cause = errno;
         return ::ftruncate(fd, before) == 0 ? failed(cause) : damaged(cause);
     }
-    if (!CopyRange(temporary.fd, fd, 0, std::min(size, before)) || (size < before && ::ftruncate(fd, size) != 0)
-        || ::fsync(fd) != 0)
+    // Cut to the new length also where it was not shorter: the file may have grown since it was
+    // looked at (another writer's longer save), and no tail of that may stay.
+    if (!CopyRange(temporary.fd, fd, 0, std::min(size, before)) || ::ftruncate(fd, size) != 0 || ::fsync(fd) != 0)
         return damaged(errno);
     return true;
 }
@@ -415,6 +422,17 @@ bool Save(const TInFolder& file, const TFill& fill, QString* error, const TReadF
     // Never more open than the file it becomes, from its first moment: where one stands there,
     // its writer's alone until it has all that file has.
     TTemporary temporary(file.folder, file.name, mode.value_or(exists ? 0600 : 0666));
+    // One who may write the file, but not add its new content beside it to be kept while it is
+    // written in place, is told that rather than a bare "permission denied".
+    if (temporary.fd < 0 && exists && errno == EACCES
+        && ::faccessat(file.folder, file.name.constData(), W_OK, AT_EACCESS) == 0)
+        reason = Lang3Q("in ihren Ordner \"%1\", wo ihr neuer Inhalt liegt, bis sie ganz geschrieben ist, "
+                        "dürfen Sie nichts legen",
+                        "you may not put anything into its folder \"%1\", where its new content is kept until "
+                        "the file is written whole",
+                        "vous n'avez pas le droit de déposer quoi que ce soit dans son dossier \"%1\", où son "
+                        "nouveau contenu est gardé jusqu'à ce que le fichier soit écrit en entier")
+                     .arg(file.Beside({}));
     const bool saved = temporary.fd >= 0 && Filled(temporary.fd, fill, &reason)
                        && (exists && !Carry(temporary, read->status, read->carried)
                                ? WriteInPlace(temporary, file, read->status, &reason)

@@ -1,4 +1,5 @@
 #include "common/FullDisk.h"
+#include "common/HeldCall.h"
 #include "common/RefusedCalls.h"
 #include "common/StrangersLink.h"
 #include "platform/AccessList.h"
@@ -92,6 +93,15 @@ TEST(FileIOTest, AnAppendGoesThroughNoOtherUsersLink)
     EXPECT_EQ(QFileInfo(planted).size(), 0);
     Ctx().CurrentLanguage = 0;
     EXPECT_TRUE(AppendToFile(link.Path(QStringLiteral("tmp/new.txt")), "line\n", &error)) << error.toStdString();
+    // Nor into a second name of the user's own file put there (where fs.protected_hardlinks is
+    // 0 anybody may link it): the records would go into that file.
+    const QString second = link.Path(QStringLiteral("tmp/second.txt"));
+    ASSERT_EQ(::link(QFile::encodeName(secret).constData(), QFile::encodeName(second).constData()), 0);
+    Ctx().CurrentLanguage = 1;
+    EXPECT_FALSE(AppendToFile(second, "line\n", &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("hard link"))) << error.toStdString();
+    Ctx().CurrentLanguage = 0;
+    ASSERT_EQ(::unlink(QFile::encodeName(second).constData()), 0);
     // Into a file of one's own, in one's own folder, records go as ever.
     EXPECT_TRUE(AppendToFile(secret, "line\n", &error)) << error.toStdString();
     file.seek(0);
@@ -119,6 +129,18 @@ int SaveAsUser(uid_t uid, const std::function<bool()>& body, std::initializer_li
                    ? (body() ? 0 : 1)
                    : 2;
     });
+}
+
+// Whether user uid's save into file is refused, told (in English) with each of said; the file is
+// left to be looked at.
+bool RefusedAs(uid_t uid, const QString& file, const QStringList& said)
+{
+    return SaveAsUser(uid, [&] {
+               Ctx().CurrentLanguage = 1;
+               QString error;
+               const auto told = [&](const QString& part) { return error.contains(part); };
+               return !WriteWholeFile(file, "lost\n", &error) && std::all_of(said.begin(), said.end(), told);
+           }) == 0;
 }
 
 // A group's folder in dir, which is opened to other users, as people share one: 2775, of
@@ -297,14 +319,8 @@ TEST(FileIOTest, AnotherWhoMayWriteTheFileSavesOnlyItsBytes)
     ASSERT_EQ(::chmod(sticky.constData(), 01777), 0);
     const QString his = QFile::decodeName(sticky) + QStringLiteral("/his.prj");
     ASSERT_EQ(SaveAsUser(kOwner, [&] { return WriteWholeFile(his, "owner's\n") && ::chmod(QFile::encodeName(his).constData(), 0666) == 0; }), 0);
-    EXPECT_EQ(SaveAsUser(kOther,
-                         [&] {
-                             Ctx().CurrentLanguage = 1;
-                             QString error;
-                             return !WriteWholeFile(his, "lost\n", &error) && error.contains(QStringLiteral("belongs to"))
-                                    && error.contains(QStringLiteral("nothing is written into another user's file"));
-                         }),
-              0)
+    EXPECT_TRUE(RefusedAs(kOther, his, {QStringLiteral("belongs to"),
+                                        QStringLiteral("nothing is written into another user's file")}))
         << "written, or not told why";
     EXPECT_EQ(Content(his), "owner's\n");
     // Elsewhere a file nobody may write (made immutable) is told by the system's cause.
@@ -313,20 +329,25 @@ TEST(FileIOTest, AnotherWhoMayWriteTheFileSavesOnlyItsBytes)
     int flags = 0;
     if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0
         && ::ioctl(fd, FS_IOC_SETFLAGS, &(flags |= FS_IMMUTABLE_FL)) == 0) {
-        EXPECT_EQ(SaveAsUser(kOther,
-                             [&] {
-                                 Ctx().CurrentLanguage = 1;
-                                 QString error;
-                                 return !WriteWholeFile(file, "lost\n", &error)
-                                        && error.contains(SystemErrorText(EPERM));
-                             }),
-                  0)
+        EXPECT_TRUE(RefusedAs(kOther, file, {QStringLiteral("Operation not permitted")}))
             << "written, or not told the system's cause";
         flags &= ~FS_IMMUTABLE_FL;
         ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
     }
     if (fd >= 0)
         ::close(fd);
+    // One who may write the file but not add names to its folder, where its new content would be
+    // kept while it is written in place, is told so.
+    const QString own = dir.filePath(QStringLiteral("own"));
+    const QString open = own + QStringLiteral("/open.prj");
+    ASSERT_EQ(::mkdir(QFile::encodeName(own).constData(), 0755), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(own).constData(), kOwner, kOwner), 0);
+    ASSERT_EQ(SaveAsUser(kOwner, [&] {
+                  return WriteWholeFile(open, "owner's\n") && ::chmod(QFile::encodeName(open).constData(), 0666) == 0;
+              }), 0);
+    EXPECT_TRUE(RefusedAs(kOther, open, {QStringLiteral("may not put anything into its folder \"") + own}))
+        << "written, or not told why";
+    EXPECT_EQ(Content(open), "owner's\n");
 }
 
 // What another user put under the name in a group folder is not saved into: his own file moved
@@ -347,14 +368,7 @@ TEST(FileIOTest, WhatAnotherPutUnderTheNameIsNotSavedInto)
                   return WriteWholeFile(his, "his\n") && ::chmod(QFile::encodeName(his).constData(), 0600) == 0
                          && ::rename(QFile::encodeName(his).constData(), QFile::encodeName(project).constData()) == 0;
               }), 0);
-    EXPECT_EQ(SaveAsUser(kOwner,
-                         [&] {
-                             Ctx().CurrentLanguage = 1;
-                             QString error;
-                             return !WriteWholeFile(project, "owner's secret\n", &error)
-                                    && error.contains(QStringLiteral("belongs to ") + UserName(kOther));
-                         }),
-              0)
+    EXPECT_TRUE(RefusedAs(kOwner, project, {QStringLiteral("belongs to ") + UserName(kOther)}))
         << "saved into the other's file, or not told whose it is";
     EXPECT_EQ(Content(project), "his\n");
     EXPECT_EQ(KeptOf(project).uid, kOther);
@@ -362,14 +376,7 @@ TEST(FileIOTest, WhatAnotherPutUnderTheNameIsNotSavedInto)
     const QString shared = folder + QStringLiteral("/shared.prj");
     ASSERT_EQ(SaveAsUser(kOwner, [&] { return WriteWholeFile(shared, "owner's\n"); }), 0);
     ASSERT_EQ(::link(QFile::encodeName(shared).constData(), QFile::encodeName(folder + QStringLiteral("/second.prj")).constData()), 0);
-    EXPECT_EQ(SaveAsUser(kOther,
-                         [&] {
-                             Ctx().CurrentLanguage = 1;
-                             QString error;
-                             return !WriteWholeFile(shared, "saved by another\n", &error)
-                                    && error.contains(QStringLiteral("hard link"));
-                         }),
-              0)
+    EXPECT_TRUE(RefusedAs(kOther, shared, {QStringLiteral("hard link")}))
         << "written through a second name, or not told why";
     EXPECT_EQ(Content(shared), "owner's\n");
     EXPECT_EQ(KeptOf(shared).uid, kOwner);
@@ -575,6 +582,74 @@ TEST(FileIOTest, AWriteInPlaceKilledAnywhereLeavesTheOldOrTheNewContent)
         EXPECT_TRUE(found.contains(QStringLiteral("Messung.prj=old")) || found.contains(QStringLiteral("Messung.prj=new"))
                     || std::any_of(found.begin(), found.end(), [](const QString& name) { return name.endsWith(u"=new"); }))
             << found.join(u' ').toStdString();
+    }
+}
+
+// A write in place leaves the file as long as its new content, also where the file grew between
+// the look and the write (another writer's longer save meanwhile): no tail of that stays to mix
+// with it.
+TEST(FileIOTest, AWriteInPlaceLeavesNoTailOfWhatTheFileGrewTo)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("Messung.prj"));
+    for (const qsizetype newSize : {3000, 5000}) {
+        SCOPED_TRACE(newSize);
+        ASSERT_TRUE(WriteWholeFile(file, QByteArray(3000, 'o')));
+        const QByteArray now(newSize, 'n');
+        // The file's mode cannot be given to a new file: it is written in place.
+        EXPECT_EQ(Refused({{SYS_fchmod, EPERM}},
+                          [&] {
+                              return HoldCall(SYS_copy_file_range,
+                                              [&](const seccomp_data&) {
+                                                  QFile other(file);
+                                                  return other.open(QIODevice::WriteOnly | QIODevice::Append)
+                                                         && other.write(QByteArray(9000, 'l')) == 9000;
+                                              })
+                                     && WriteWholeFile(file, now);
+                          }),
+                  0);
+        const QByteArray left = Content(file);
+        EXPECT_TRUE(left == now) << left.size() << " bytes, " << left.count('l') << " of the longer save's";
+    }
+}
+
+// What stood under the file's name when it was looked at and opened to be written in place gets no
+// write where it did not stand there alone all along: a second name of another file, taken away
+// again once the file is open (its other name then its only one), the same where its other name
+// goes instead, and a file moved away from the name once it is open. The save is refused.
+TEST(FileIOTest, AWriteInPlaceGoesOnlyIntoTheFileThatStandsUnderTheNameAlone)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray file = QFile::encodeName(dir.filePath(QStringLiteral("Messung.prj")));
+    const QByteArray other = QFile::encodeName(dir.filePath(QStringLiteral("other")));
+    const QByteArray aside = QFile::encodeName(dir.filePath(QStringLiteral("aside")));
+    enum TMeanwhile { kNameTakenAway, kOtherNameTakenAway, kMovedAway };
+    for (const TMeanwhile meanwhile : {kNameTakenAway, kOtherNameTakenAway, kMovedAway}) {
+        SCOPED_TRACE(meanwhile);
+        ASSERT_TRUE(WriteWholeFile(QFile::decodeName(file), "project\n"));
+        ASSERT_TRUE(WriteWholeFile(QFile::decodeName(other), "other\n"));
+        ASSERT_EQ(::rename(file, aside), 0);
+        ASSERT_EQ(meanwhile == kMovedAway ? ::rename(other, file) : ::link(other, file), 0);
+        // The file's mode cannot be given to a new file: it is written in place.
+        EXPECT_EQ(Refused({{SYS_fchmod, EPERM}},
+                          [&] {
+                              return HoldCall(SYS_newfstatat,
+                                              [&](const seccomp_data& call) {
+                                                  // The look at the file opened for writing.
+                                                  if ((::fcntl(int(call.args[0]), F_GETFL) & O_ACCMODE) != O_WRONLY)
+                                                      return false;
+                                                  if (meanwhile == kOtherNameTakenAway)
+                                                      return ::unlink(other) == 0;
+                                                  return (meanwhile == kNameTakenAway || ::rename(file, other) == 0)
+                                                         && ::rename(aside, file) == 0;
+                                              })
+                                     && !WriteWholeFile(QFile::decodeName(file), "saved\n");
+                          }),
+                  0);
+        EXPECT_EQ(Content(QFile::decodeName(meanwhile == kOtherNameTakenAway ? file : other)), "other\n");
+        ::unlink(aside);
     }
 }
 
