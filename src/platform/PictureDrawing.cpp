@@ -247,7 +247,10 @@ void TPictureDrawing::Draw(QPainter& painter, const QRect& target, const QImage&
                 ? Shrunk(picture, drawn)
                 : QImage();
             if (m_kept.isNull())
-                m_kept = (numbers ? Converted(picture, picture.size(), picture.rect(), std::nullopt) : picture)
+                m_kept = (numbers ? picture.convertToFormat(picture.hasAlphaChannel()
+                                                                ? QImage::Format_ARGB32_Premultiplied
+                                                                : QImage::Format_RGB32)
+                                  : picture)
                              .scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             m_kept.convertTo(m_kept.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
             m_part = QRect(QPoint(0, 0), drawn);
