@@ -8,7 +8,8 @@
 // the window's part; the decode runs away from it, once, and the picture is then kept.
 // ElementPaint/format: the element painted into a picture of its size (0 to 2 as above, 3 a BMP
 // of 1 bit a pixel, 4 one of 8 bits). ProjectorShow/format: the projector's index moved to the
-// other of two pictures and the picture shown.
+// other of two pictures and the picture shown. ProjectorPaint/format (0 to 4): the same on a
+// projector of 400 x 300 that shows, painted: the slide brought to its size too.
 // PanelIcon: the front panel given its icon file. Times per operation; none may grow.
 // WindowDecode/kind: a large picture that the project names or holds, from the asking until the
 // window has taken it (0 the front panel's icon from an 8192 x 4096 arithmetic-coded progressive
@@ -145,12 +146,17 @@ void BM_ElementPaint(benchmark::State& state)
 
 BENCHMARK(BM_ElementPaint)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
-void BM_ProjectorShow(benchmark::State& state)
+// The projector's index moved between its two pictures, decoded first (away from the window) and
+// kept: what is measured is the switch a person sees once they are there; `painted`, on a
+// projector of 400 x 300 shown and painted.
+void ProjectorSteps(benchmark::State& state, bool painted)
 {
     TProjektor projector;
     projector.Pictures = {Files().pictures[state.range(0)][0], Files().pictures[state.range(0)][1]};
-    // The two pictures decoded first (away from the window) and kept: what is measured is the
-    // switch a person sees once they are there.
+    if (painted) {
+        projector.resize(400, 300);
+        projector.show();
+    }
     for (int i : {1, 2}) {
         projector.SetPictureIndex(i);
         QApplication::processEvents();
@@ -162,12 +168,26 @@ void BM_ProjectorShow(benchmark::State& state)
         index = 3 - index;
         projector.SetPictureIndex(index);
         QApplication::processEvents();
+        if (painted)
+            projector.Image->repaint();
     }
     if (projector.Image->isHidden())
         state.SkipWithError("the picture was not shown");
 }
 
+void BM_ProjectorShow(benchmark::State& state)
+{
+    ProjectorSteps(state, false);
+}
+
 BENCHMARK(BM_ProjectorShow)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_ProjectorPaint(benchmark::State& state)
+{
+    ProjectorSteps(state, true);
+}
+
+BENCHMARK(BM_ProjectorPaint)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 void BM_PanelIcon(benchmark::State& state)
 {
