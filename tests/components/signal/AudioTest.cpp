@@ -15,6 +15,7 @@
 #include "common/OpenWatch.h"
 #include "common/LoopProbe.h"
 #include "common/PassesAlone.h"
+#include "common/StepAllocations.h"
 #include "common/SoundServer.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +184,27 @@ TEST_F(AudioTest, RecordedBuffersReachTheOutputsOneAfterTheOther)
     EXPECT_NEAR(Left(*a), -100.003, 1e-3);
     EXPECT_DOUBLE_EQ(Right(*a), 41.0 / 32767.0 * 100.0);
     EXPECT_TRUE(messages.Requests().empty());
+}
+
+// The step only steps: a minute of recording, its buffers filled, played, handed back and
+// queued again many times over, allocates nothing.
+TEST_F(AudioTest, AnAudioInputsStepsAllocateNothing)
+{
+    auto a = Create<TBTAudioTrigger>();
+    a->DeviceIndex = 1;
+    a->SimPrepare();
+    ASSERT_TRUE(a->AudioInput.Opened());
+    audio.recording.pending = Frames(60 * TBTAudioTrigger::SampleRate, [](int i) { return i % 1000; },
+                                     [](int) { return 0; });
+    long allocations = 0;
+    for (int step = 0; step < 6000; ++step) {
+        const long made = AllocationsOf([&] { StepAfter(*a, 10 * kMs); });
+        ASSERT_GE(made, 0) << "the allocations cannot be counted";
+        allocations += made;
+    }
+    EXPECT_EQ(allocations, 0);
+    // The minute went through the buffers.
+    EXPECT_LT(audio.recording.pending.size(), 2 * TBTAudioTrigger::SampleRate * TBTAudioTrigger::BytesPerFrame);
 }
 
 TEST_F(AudioTest, StopAndStartReopenTheDevice)
