@@ -4,6 +4,7 @@
 #include "platform/DynamicLibrary.h"
 #include "platform/FileIO.h"
 #include "platform/JudgedFile.h"
+#include "platform/OpenedFile.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -127,6 +128,7 @@ pid_t Spawn(const TStart& start, QString* error)
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
         for (const int signal : {SIGPIPE, SIGTERM, SIGINT, SIGHUP, SIGCHLD})
             ::signal(signal, SIG_DFL);
+        KeepUsualOpenFileLimit();
         if (start.detached) {
             ::setsid();
             const pid_t again = ::fork();

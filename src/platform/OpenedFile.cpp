@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QScopeGuard>
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -117,6 +118,12 @@ bool TOpenedFile::OthersMayReadAnyway() const
     return true;
 }
 
+namespace {
+// The soft limit of open files before the raise that holds; RLIM_INFINITY while none holds.
+std::atomic<rlim_t> g_usualOpenFiles{RLIM_INFINITY};
+static_assert(std::atomic<rlim_t>::is_always_lock_free);
+} // namespace
+
 TManyOpenFiles::TManyOpenFiles()
 {
     if (::getrlimit(RLIMIT_NOFILE, &m_before) != 0 || m_before.rlim_cur >= m_before.rlim_max)
@@ -124,12 +131,26 @@ TManyOpenFiles::TManyOpenFiles()
     struct rlimit raised = m_before;
     raised.rlim_cur = raised.rlim_max;
     m_raised = ::setrlimit(RLIMIT_NOFILE, &raised) == 0;
+    if (m_raised)
+        g_usualOpenFiles = m_before.rlim_cur;
 }
 
 TManyOpenFiles::~TManyOpenFiles()
 {
-    if (m_raised)
-        ::setrlimit(RLIMIT_NOFILE, &m_before);
+    if (!m_raised)
+        return;
+    ::setrlimit(RLIMIT_NOFILE, &m_before);
+    g_usualOpenFiles = RLIM_INFINITY;
+}
+
+void KeepUsualOpenFileLimit()
+{
+    struct rlimit limit {};
+    const rlim_t usual = g_usualOpenFiles;
+    if (usual == RLIM_INFINITY || ::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return;
+    limit.rlim_cur = usual;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 bool HasHiddenPart(const QString& path)

@@ -68,6 +68,10 @@ private:
     struct rlimit m_before {};
     bool m_raised = false;
 };
+// In a child forked to start another program: its soft limit of open files back to the one this
+// program had before a TManyOpenFiles raised it, as programs that still wait with select (which
+// takes no descriptor from 1024 on) need. Calls nothing a fork in a program with threads forbids.
+void KeepUsualOpenFileLimit();
 
 // Whether a part of the path (a folder or the file itself) is hidden: its name begins with ".".
 bool HasHiddenPart(const QString& path);

@@ -31,9 +31,28 @@ void EndSoundStream(pa_stream*& stream)
 {
     if (!stream)
         return;
-    pa_stream_set_state_callback(stream, nullptr, nullptr);
     pa_stream_set_write_callback(stream, nullptr, nullptr);
     pa_stream_set_read_callback(stream, nullptr, nullptr);
+    if (pa_stream_get_state(stream) == PA_STREAM_CREATING) {
+        // The server has not answered its making yet and refuses to end it before: it would stay
+        // in the server for the connection's life, one more each time, up to the most the server
+        // takes. It ends once answered.
+        pa_stream_set_state_callback(
+            stream,
+            [](pa_stream* answered, void*) {
+                const pa_stream_state_t state = pa_stream_get_state(answered);
+                if (state == PA_STREAM_READY) {
+                    pa_stream_disconnect(answered);
+                } else if (!PA_STREAM_IS_GOOD(state)) {
+                    pa_stream_set_state_callback(answered, nullptr, nullptr);
+                    pa_stream_unref(answered);
+                }
+            },
+            nullptr);
+        stream = nullptr;
+        return;
+    }
+    pa_stream_set_state_callback(stream, nullptr, nullptr);
     if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
         pa_stream_disconnect(stream);
     pa_stream_unref(stream);

@@ -34,6 +34,15 @@ pa_sample_format_t FormatOf(quint16 tag, quint16 bits)
     return PA_SAMPLE_INVALID;
 }
 
+pa_sample_spec SpecOf(const TSoundSample& sample)
+{
+    pa_sample_spec spec{};
+    spec.format = pa_sample_format_t(sample.format);
+    spec.rate = sample.rate;
+    spec.channels = sample.channels;
+    return spec;
+}
+
 // Plays the sound modules' sounds, one at a time, in a stream of their own on the connection.
 // The step hands it the sound to play (asked); the rest is the connection's thread's.
 class TSamplePlayer {
@@ -84,12 +93,14 @@ private:
 
     void Start(pa_context* context)
     {
-        pa_sample_spec spec{};
-        spec.format = pa_sample_format_t(m_playing->format);
-        spec.rate = m_playing->rate;
-        spec.channels = m_playing->channels;
-        if (m_stream && (pa_stream_get_context(m_stream) != context || !pa_sample_spec_equal(&spec, &m_spec)))
+        const pa_sample_spec spec = SpecOf(*m_playing);
+        if (m_stream && (pa_stream_get_context(m_stream) != context || !pa_sample_spec_equal(&spec, &m_spec))) {
+            // One stream in the making at a time: the sound starts in a stream of its own once the
+            // server answered the one before (Answered), however many sounds are asked meanwhile.
+            if (pa_stream_get_state(m_stream) == PA_STREAM_CREATING)
+                return;
             EndSoundStream(m_stream);
+        }
         m_written = 0;
         if (m_stream) {
             // What the sound before left in the server is not heard.
@@ -109,7 +120,7 @@ private:
         }
         m_spec = spec;
         pa_stream_set_state_callback(
-            m_stream, [](pa_stream*, void* self) { static_cast<TSamplePlayer*>(self)->Feed(); }, this);
+            m_stream, [](pa_stream*, void* self) { static_cast<TSamplePlayer*>(self)->Answered(); }, this);
         pa_stream_set_write_callback(
             m_stream, [](pa_stream*, size_t, void* self) { static_cast<TSamplePlayer*>(self)->Feed(); }, this);
         pa_buffer_attr buffer{};
@@ -122,6 +133,20 @@ private:
             EndSoundStream(m_stream);
             m_playing.reset();
         }
+    }
+
+    // The stream's state changed: a sound of another format asked while it was made starts now.
+    void Answered()
+    {
+        if (m_playing && pa_stream_get_state(m_stream) == PA_STREAM_READY) {
+            const pa_sample_spec spec = SpecOf(*m_playing);
+            if (!pa_sample_spec_equal(&spec, &m_spec)) {
+                if (pa_context* context = TSoundConnection::Get().Context())
+                    Start(context);
+                return;
+            }
+        }
+        Feed();
     }
 
     // Writes what the stream takes of the sound; the whole of it handed over, it plays however

@@ -60,6 +60,20 @@ public:
     }
     QString Address() const { return QStringLiteral("unix:") + Socket(); }
     qint64 Pid() const { return m_server.processId(); }
+    // What the server holds of a kind pactl lists ("sink-inputs": the streams played into it,
+    // "source-outputs": those recorded), a line each, its index first; none when pactl
+    // (scripts/deps.sh) does not answer.
+    QList<QByteArray> Holds(const QString& kind) const
+    {
+        QProcess pactl;
+        pactl.start(QStringLiteral("pactl"), {QStringLiteral("--server=") + Address(), QStringLiteral("list"),
+                                              QStringLiteral("short"), kind});
+        if (!pactl.waitForFinished(10000) || pactl.exitCode() != 0)
+            return {};
+        QList<QByteArray> lines = pactl.readAllStandardOutput().split('\n');
+        lines.removeAll(QByteArray());
+        return lines;
+    }
 
 private:
     QString Socket() const { return m_folder + QStringLiteral("/native"); }

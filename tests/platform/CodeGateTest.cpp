@@ -4,6 +4,7 @@
 #include "platform/Context.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/JudgedFile.h"
+#include "platform/OpenedFile.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include <sched.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -528,6 +530,29 @@ TEST_F(CodeGateTest, AChildHandedDescriptorsGetsNoOtherOfTheProgramsOwn)
         EXPECT_TRUE(open.contains(QByteArray(standard))) << said.toStdString();
     EXPECT_FALSE(open.contains(QByteArray("200"))) << said.toStdString();
     child->End(5000);
+}
+
+// A program started while this one holds many files open has the soft limit of open files this
+// one had before it raised its own: programs that wait with select take no descriptor from 1024 on.
+TEST_F(CodeGateTest, AStartedProgramHasTheUsualLimitOfOpenFiles)
+{
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    ASSERT_GT(before.rlim_max, rlim_t(512));
+    rlimit usual = before;
+    usual.rlim_cur = 512;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &usual), 0);
+    const QString limit = Write(QStringLiteral("bin/limit"), "#!/bin/sh\nulimit -Sn\n", 0755);
+    {
+        const TManyOpenFiles many;
+        rlimit raised{};
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &raised), 0);
+        ASSERT_EQ(raised.rlim_cur, raised.rlim_max);
+        const auto output = ProgramOutput(TJudgedFile::Open(limit, TJudgeRule::Named), {}, 10000);
+        ASSERT_TRUE(output.has_value());
+        EXPECT_EQ(*output, QByteArray("512\n"));
+    }
+    ::setrlimit(RLIMIT_NOFILE, &before);
 }
 
 } // namespace

@@ -106,7 +106,7 @@ void TAudioInput::Poll()
         buffer.Recorded += static_cast<int32_t>(n);
         if (buffer.Recorded >= buffer.Length) {
             buffer.Done = true;
-            m_queue.pop_front();
+            m_queue.erase(m_queue.begin());
         }
     }
 }

@@ -8,7 +8,6 @@
 
 #include <QStringList>
 #include <array>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -62,7 +61,9 @@ public:
 private:
     int32_t m_deviceID = 0;
     std::unique_ptr<TAudioCapture> m_capture;
-    std::deque<TWaveBuffer*> m_queue;
+    // Each buffer at most once, in the order handed over: the room for them is made when they
+    // are first handed over at a run's start, so that a step hands them back without allocating.
+    std::vector<TWaveBuffer*> m_queue;
 };
 
 class TBTAudioTrigger : public TGrundBT {

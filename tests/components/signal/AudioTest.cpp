@@ -15,6 +15,7 @@
 #include "common/OpenWatch.h"
 #include "common/LoopProbe.h"
 #include "common/PassesAlone.h"
+#include "common/StepAllocations.h"
 #include "common/SoundServer.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +184,27 @@ TEST_F(AudioTest, RecordedBuffersReachTheOutputsOneAfterTheOther)
     EXPECT_NEAR(Left(*a), -100.003, 1e-3);
     EXPECT_DOUBLE_EQ(Right(*a), 41.0 / 32767.0 * 100.0);
     EXPECT_TRUE(messages.Requests().empty());
+}
+
+// The step only steps: a minute of recording, its buffers filled, played, handed back and
+// queued again many times over, allocates nothing.
+TEST_F(AudioTest, AnAudioInputsStepsAllocateNothing)
+{
+    auto a = Create<TBTAudioTrigger>();
+    a->DeviceIndex = 1;
+    a->SimPrepare();
+    ASSERT_TRUE(a->AudioInput.Opened());
+    audio.recording.pending = Frames(60 * TBTAudioTrigger::SampleRate, [](int i) { return i % 1000; },
+                                     [](int) { return 0; });
+    long allocations = 0;
+    for (int step = 0; step < 6000; ++step) {
+        const long made = AllocationsOf([&] { StepAfter(*a, 10 * kMs); });
+        ASSERT_GE(made, 0) << "the allocations cannot be counted";
+        allocations += made;
+    }
+    EXPECT_EQ(allocations, 0);
+    // The minute went through the buffers.
+    EXPECT_LT(audio.recording.pending.size(), 2 * TBTAudioTrigger::SampleRate * TBTAudioTrigger::BytesPerFrame);
 }
 
 TEST_F(AudioTest, StopAndStartReopenTheDevice)
@@ -760,6 +782,73 @@ TEST_F(AudioTest, AnEdgeBeforeTheSoundServerAnsweredIsHeard)
     const double loud = recording.LoudMs();
     EXPECT_GT(loud, 500) << "heard " << loud << " ms";
     EXPECT_LT(loud, 700) << "heard " << loud << " ms";
+    EXPECT_TRUE(messages.Requests().empty());
+    qunsetenv("PULSE_SERVER");
+}
+
+// Streams ended before the server answered their making leave nothing in it, and one is made at
+// a time: sound modules of four formats, one after the other at every step while the server is
+// stopped and while it runs, and audio inputs opened and closed at once. Each stayed in the
+// server for the connection's life, up to the 256 it takes, after which nothing more was heard;
+// and the server stopped, the client made as many as sounds were asked.
+TEST_F(AudioTest, StreamsEndedBeforeTheServerAnsweredStayNotInIt)
+{
+    TSoundServer server(true, QString(), {QStringLiteral("module-sine-source")});
+    ASSERT_TRUE(server.Ready()) << "PulseAudio (scripts/deps.sh) did not start";
+    qputenv("PULSE_SERVER", server.Address().toUtf8());
+    SetAudioSystem(nullptr);
+    QTemporaryDir dir;
+    std::vector<std::unique_ptr<TBTSound>> sounds;
+    std::vector<std::unique_ptr<TInputs>> inputs;
+    for (const quint32 rate : {8000, 11025, 16000, 22050}) {
+        QByteArray bell = Bell(100);
+        qToLittleEndian<quint32>(rate, bell.data() + 24);
+        qToLittleEndian<quint32>(rate * 2, bell.data() + 28);
+        const QString file = dir.filePath(QStringLiteral("bell%1.wav").arg(rate));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bell);
+        out.close();
+        sounds.push_back(Create<TBTSound>());
+        sounds.back()->FileName = file;
+        sounds.back()->SimPrepare();
+        sounds.back()->SimReset();
+        inputs.push_back(std::make_unique<TInputs>(*sounds.back()));
+    }
+    const auto edges = [&](int steps) {
+        for (int step = 0; step < steps; ++step) {
+            const size_t i = size_t(step / 2) % sounds.size();
+            inputs[i]->Set(0, step % 2 ? 0.0 : 5.0);
+            sounds[i]->Calculate();
+            QTest::qWait(1);
+        }
+    };
+    // The index the server gave the last stream made, of the streams it holds.
+    const auto lastMade = [&] {
+        const QList<QByteArray> held = server.Holds(QStringLiteral("sink-inputs"));
+        return held.isEmpty() ? -1 : held.last().split('\t').first().toInt();
+    };
+    edges(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lastMade() >= 0; }, 5000));
+    const int before = lastMade();
+    ::kill(pid_t(server.Pid()), SIGSTOP);
+    edges(400);
+    ::kill(pid_t(server.Pid()), SIGCONT);
+    QTest::qWait(500);
+    EXPECT_LE(lastMade() - before, 2);
+    edges(400);
+    auto a = Create<TBTAudioTrigger>();
+    a->DeviceIndex = 1;
+    for (int run = 0; run < 20; ++run) {
+        a->SimPrepare();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return a->AudioInput.Opened(); }, 5000));
+        a->SimEnd();
+    }
+    // The last sound's stream, and nothing recorded.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.Holds(QStringLiteral("sink-inputs")).size() <= 1; }, 3000))
+        << server.Holds(QStringLiteral("sink-inputs")).size();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.Holds(QStringLiteral("source-outputs")).isEmpty(); }, 3000))
+        << server.Holds(QStringLiteral("source-outputs")).size();
     EXPECT_TRUE(messages.Requests().empty());
     qunsetenv("PULSE_SERVER");
 }
