@@ -531,6 +531,7 @@ TJudgedFolder TJudgedFolder::OpenAbove(const QString& path, const QString& entry
     const QString target = QDir::cleanPath(QDir(path).absolutePath());
     QStringList todo = target.split(u'/', Qt::SkipEmptyParts);
     std::vector<TJudgedFolder> steps;
+    steps.reserve(size_t(todo.size()) + 1); // a step each, grown only by links
     const auto fromRoot = [&steps] {
         steps.clear();
         TJudgedFolder root;
