@@ -679,14 +679,7 @@ TJudgedFolder TJudgedFolder::OpenFolder(const QString& name, bool madeHere) cons
 QString OthersWhoMayAdd(int fd, const QString& folder)
 {
     struct stat info {};
-    if (::fstat(fd, &info) != 0)
-        return SystemErrorText(errno);
-    if (!TrustedOwner(info.st_uid))
-        return UserName(info.st_uid);
-    const TAccess access(info, TAccess::ListOfOpen(fd));
-    if (access.Unread())
-        return TAccess::UnreadText(Shown(folder), access.UnreadCause());
-    return OtherWriters(access, info.st_gid, false, true).words;
+    return ::fstat(fd, &info) == 0 ? FolderVerdict(folder, fd, info, false) : SystemErrorText(errno);
 }
 
 bool FolderWrittenByNoOther(const QString& folder, QString* why)
