@@ -74,8 +74,7 @@ std::optional<QByteArray> TAccess::ListOfFound(int path, int folder, const char*
     const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat opened {};
     errno = ENOENT;
-    if (fd >= 0 && ::fstat(fd, &opened) == 0 && opened.st_dev == found.st_dev
-        && opened.st_ino == found.st_ino)
+    if (fd >= 0 && ::fstat(fd, &opened) == 0 && SameFile(opened, found))
         list = ListOfOpen(fd);
     if (fd >= 0)
         ::close(fd);

@@ -283,14 +283,11 @@ int OpenToWriteInto(const TInFolder& file, int flags, struct stat* seen, QString
                             O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags, 0666);
     struct stat folder {};
     struct stat named {};
-    const auto same = [](const struct stat& a, const struct stat& b) {
-        return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-    };
     const int cause = fd < 0 ? errno
                       : ::fstat(fd, seen) != 0 || ::fstat(file.folder, &folder) != 0 ? errno
                       : !S_ISREG(seen->st_mode) ? ENXIO
                       : ::fstatat(file.folder, file.name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0
-                              || !same(named, *seen) || (looked && !same(*looked, *seen)) ? ESTALE
+                              || !SameFile(named, *seen) || (looked && !SameFile(*looked, *seen)) ? ESTALE
                       : named.st_nlink != 1 || (looked && looked->st_nlink != 1) ? EMLINK
                       : 0;
     const bool others = cause == 0 && (folder.st_mode & S_ISVTX) && (folder.st_mode & 022)
@@ -515,7 +512,7 @@ void RemoveLeftoverTemporaries(const QString& fileName)
         if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid()
             && ::flock(fd, LOCK_EX | LOCK_NB) == 0
             && ::fstatat(file.folder, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0
-            && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            && SameFile(named, held))
             ::unlinkat(file.folder, entry->d_name, 0);
         ::close(fd);
     }
@@ -540,6 +537,11 @@ QString AbsoluteName(const QString& fileName)
         clean = !(rest.isEmpty() || rest.startsWith(u'/') || rest == u"." || rest.startsWith(u"./"));
     }
     return clean ? fileName : QFileInfo(fileName).absoluteFilePath();
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 QByteArray NameWithin(const QByteArray& name, qsizetype room)

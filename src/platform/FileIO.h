@@ -82,6 +82,9 @@ struct TInFolder {
 bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, QString* why,
                   bool make = false);
 
+// Whether a and b tell of one file: its device and number.
+bool SameFile(const struct stat& a, const struct stat& b);
+
 // fileName made absolute (as QFileInfo::absoluteFilePath gives it); one that is already is taken
 // as it stands.
 QString AbsoluteName(const QString& fileName);

@@ -453,166 +453,15 @@ QString WayVerdict(const QString& folder, int fd, const struct stat& info, const
     return FolderVerdict(folder, fd, info, sticky && (!entry || TrustedOwner(entry->st_uid)));
 }
 
-// An open descriptor, closed when it goes.
-class TDescriptor {
-public:
-    explicit TDescriptor(int fd = -1) : m_fd(fd) {}
-    ~TDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    TDescriptor(TDescriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    TDescriptor& operator=(TDescriptor&& other) noexcept
-    {
-        if (this != &other) {
-            if (m_fd >= 0)
-                ::close(m_fd);
-            m_fd = std::exchange(other.m_fd, -1);
-        }
-        return *this;
-    }
-    int Get() const { return m_fd; }
-    int Release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd;
-};
-
-// A folder the walk has reached.
-struct TStep {
-    TDescriptor fd;
-    QString path;
-    struct stat info {};
-};
-
-struct TWalk {
-    TDescriptor fd;  // O_PATH
-    QString path;
-    struct stat info {};
-    QString why;
-    bool missing = false;
-};
-
-// Walks from "/" to path, entry by entry as described at TJudgedFolder. entry empty: path is a
-// folder to put files into; else the entry in it that may shield a sticky path.
-TWalk Walk(const QString& path, const QString& entry, TMissingFolders missing)
+// The folder opened only as a path (pathOnly) opened to be read where it may be: a folder the
+// user may only pass through stays a path to it.
+int ReadableFolder(int pathOnly)
 {
-    TWalk walk;
-    const QString target = QDir::cleanPath(QDir(path).absolutePath());
-    QStringList todo = target.split(u'/', Qt::SkipEmptyParts);
-    std::vector<TStep> steps;
-    const auto fromRoot = [&steps] {
-        steps.clear();
-        TStep root;
-        root.fd = TDescriptor(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-        root.path = QStringLiteral("/");
-        if (root.fd.Get() >= 0 && ::fstat(root.fd.Get(), &root.info) == 0)
-            steps.push_back(std::move(root));
-        return !steps.empty();
-    };
-    const auto fail = [&walk](const QString& why) {
-        walk.why = why;
-        return std::move(walk);
-    };
-    if (!fromRoot())
-        return fail(CannotReachText(QStringLiteral("/")));
-    int links = 0;
-    int tries = 0;  // of names that changed while they were looked at
-    while (!todo.isEmpty()) {
-        const QString name = todo.takeFirst();
-        if (name == QLatin1String("."))
-            continue;
-        if (name == QLatin1String("..")) {
-            if (steps.size() > 1)
-                steps.pop_back();
-            continue;
-        }
-        const TStep& here = steps.back();
-        const QString child = ChildPath(here.path, name);
-        const QString wanted = todo.isEmpty() ? child : child + u'/' + todo.join(u'/');
-        const QByteArray local = QFile::encodeName(name);
-        struct stat info {};
-        if (::fstatat(here.fd.Get(), local.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-            const int error = errno;
-            if (error != ENOENT || missing == TMissingFolders::Refuse) {
-                walk.missing = error == ENOENT;
-                return fail(CannotReachText(child));
-            }
-            // Nothing is made in a folder of others.
-            if (QString why = WayVerdict(here.path, here.fd.Get(), here.info, name, nullptr, wanted); !why.isEmpty())
-                return fail(why);
-            if (::mkdirat(here.fd.Get(), local.constData(), 0755) != 0 && errno != EEXIST)
-                return fail(Lang3Q("Der Ordner \"%1\" kann nicht angelegt werden: %2",
-                                   "The folder \"%1\" cannot be made: %2",
-                                   "Le dossier \"%1\" ne peut pas être créé : %2")
-                                .arg(Shown(child), SystemErrorText(errno)));
-            if (++tries > 100)
-                return fail(CannotReachText(child));
-            todo.prepend(name);  // what is there now is judged as any entry
-            continue;
-        }
-        if (S_ISDIR(info.st_mode)) {
-            TStep next;
-            next.fd = TDescriptor(::openat(here.fd.Get(), local.constData(),
-                                           O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (next.fd.Get() < 0 || ::fstat(next.fd.Get(), &next.info) != 0) {
-                // Turned into something else since it was looked at: looked at again.
-                if ((errno == ENOTDIR || errno == ELOOP || errno == ENOENT) && ++tries <= 100) {
-                    todo.prepend(name);
-                    continue;
-                }
-                return fail(CannotReachText(child));
-            }
-            // Judged as it was opened.
-            if (QString why = WayVerdict(here.path, here.fd.Get(), here.info, name, &next.info, wanted); !why.isEmpty())
-                return fail(why);
-            next.path = child;
-            steps.push_back(std::move(next));
-        } else if (S_ISLNK(info.st_mode)) {
-            if (QString why = WayVerdict(here.path, here.fd.Get(), here.info, name, &info, wanted); !why.isEmpty())
-                return fail(why);
-            std::vector<char> buffer(PATH_MAX);
-            ssize_t got = 0;
-            while ((got = ::readlinkat(here.fd.Get(), local.constData(), buffer.data(), buffer.size()))
-                   == ssize_t(buffer.size()))
-                buffer.resize(buffer.size() * 2);
-            if (got <= 0 || ++links > 40)
-                return fail(CannotReachText(child));
-            const QString to = QFile::decodeName(QByteArray(buffer.data(), qsizetype(got)));
-            todo = to.split(u'/', Qt::SkipEmptyParts) + todo;
-            if (to.startsWith(u'/') && !fromRoot())
-                return fail(CannotReachText(QStringLiteral("/")));
-        } else {
-            return fail(NoFolderText(child));
-        }
-    }
-    TStep& last = steps.back();
-    QString why;
-    if (entry.isEmpty()) {
-        if (!Exempt(last.path, last.path))
-            why = FolderVerdict(last.path, last.fd.Get(), last.info, false, true);
-    } else {
-        struct stat info {};
-        const bool exists = ::fstatat(last.fd.Get(), QFile::encodeName(entry).constData(), &info,
-                                      AT_SYMLINK_NOFOLLOW) == 0;
-        why = WayVerdict(last.path, last.fd.Get(), last.info, entry, exists ? &info : nullptr,
-                         ChildPath(last.path, entry));
-    }
-    if (!why.isEmpty())
-        return fail(why);
-    walk.fd = std::move(last.fd);
-    walk.path = last.path;
-    walk.info = last.info;
-    return walk;
-}
-
-// The walk's folder opened to be read when it may be (a folder the user may only pass through
-// stays a path to it).
-int ReadableFolder(TDescriptor& pathOnly)
-{
-    const int fd = ::openat(pathOnly.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    return fd >= 0 ? fd : pathOnly.Release();
+    const int fd = ::openat(pathOnly, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return pathOnly;
+    ::close(pathOnly);
+    return fd;
 }
 
 } // namespace
@@ -671,20 +520,119 @@ TJudgedFolder TJudgedFolder::Open(const QString& path, TMissingFolders missing)
     return OpenAbove(path, QString(), missing);
 }
 
+// Walks from "/" to path, entry by entry as described at TJudgedFolder; each folder reached is one
+// of the way's steps. entry empty: path is a folder to put files into; else the entry in it that
+// may shield a sticky path.
 TJudgedFolder TJudgedFolder::OpenAbove(const QString& path, const QString& entry,
                                        TMissingFolders missing)
 {
     const TOneWalk accounts;
-    TJudgedFolder folder;
-    TWalk walk = Walk(path, entry, missing);
-    if (!walk.why.isEmpty()) {
-        folder.m_reason = walk.why;
-        folder.m_missing = walk.missing;
-        return folder;
+    TJudgedFolder refused;
+    const QString target = QDir::cleanPath(QDir(path).absolutePath());
+    QStringList todo = target.split(u'/', Qt::SkipEmptyParts);
+    std::vector<TJudgedFolder> steps;
+    steps.reserve(size_t(todo.size()) + 1); // a step each, grown only by links
+    const auto fromRoot = [&steps] {
+        steps.clear();
+        TJudgedFolder root;
+        root.m_fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        root.m_realPath = QStringLiteral("/");
+        if (root.m_fd >= 0 && ::fstat(root.m_fd, &root.m_status) == 0)
+            steps.push_back(std::move(root));
+        return !steps.empty();
+    };
+    const auto fail = [&refused](const QString& why) {
+        refused.m_reason = why;
+        return std::move(refused);
+    };
+    if (!fromRoot())
+        return fail(CannotReachText(QStringLiteral("/")));
+    int links = 0;
+    int tries = 0;  // of names that changed while they were looked at
+    while (!todo.isEmpty()) {
+        const QString name = todo.takeFirst();
+        if (name == QLatin1String("."))
+            continue;
+        if (name == QLatin1String("..")) {
+            if (steps.size() > 1)
+                steps.pop_back();
+            continue;
+        }
+        const TJudgedFolder& here = steps.back();
+        const QString child = ChildPath(here.m_realPath, name);
+        const QString wanted = todo.isEmpty() ? child : child + u'/' + todo.join(u'/');
+        const QByteArray local = QFile::encodeName(name);
+        struct stat info {};
+        if (::fstatat(here.m_fd, local.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            const int error = errno;
+            if (error != ENOENT || missing == TMissingFolders::Refuse) {
+                refused.m_missing = error == ENOENT;
+                return fail(CannotReachText(child));
+            }
+            // Nothing is made in a folder of others.
+            if (QString why = WayVerdict(here.m_realPath, here.m_fd, here.m_status, name, nullptr, wanted); !why.isEmpty())
+                return fail(why);
+            if (::mkdirat(here.m_fd, local.constData(), 0755) != 0 && errno != EEXIST)
+                return fail(Lang3Q("Der Ordner \"%1\" kann nicht angelegt werden: %2",
+                                   "The folder \"%1\" cannot be made: %2",
+                                   "Le dossier \"%1\" ne peut pas être créé : %2")
+                                .arg(Shown(child), SystemErrorText(errno)));
+            if (++tries > 100)
+                return fail(CannotReachText(child));
+            todo.prepend(name);  // what is there now is judged as any entry
+            continue;
+        }
+        if (S_ISDIR(info.st_mode)) {
+            TJudgedFolder next;
+            next.m_fd = ::openat(here.m_fd, local.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (next.m_fd < 0 || ::fstat(next.m_fd, &next.m_status) != 0) {
+                // Turned into something else since it was looked at: looked at again.
+                if ((errno == ENOTDIR || errno == ELOOP || errno == ENOENT) && ++tries <= 100) {
+                    todo.prepend(name);
+                    continue;
+                }
+                return fail(CannotReachText(child));
+            }
+            // Judged as it was opened.
+            if (QString why = WayVerdict(here.m_realPath, here.m_fd, here.m_status, name, &next.m_status, wanted); !why.isEmpty())
+                return fail(why);
+            next.m_realPath = child;
+            steps.push_back(std::move(next));
+        } else if (S_ISLNK(info.st_mode)) {
+            if (QString why = WayVerdict(here.m_realPath, here.m_fd, here.m_status, name, &info, wanted); !why.isEmpty())
+                return fail(why);
+            std::vector<char> buffer(PATH_MAX);
+            ssize_t got = 0;
+            while ((got = ::readlinkat(here.m_fd, local.constData(), buffer.data(), buffer.size()))
+                   == ssize_t(buffer.size()))
+                buffer.resize(buffer.size() * 2);
+            if (got <= 0 || ++links > 40)
+                return fail(CannotReachText(child));
+            const QString to = QFile::decodeName(QByteArray(buffer.data(), qsizetype(got)));
+            todo = to.split(u'/', Qt::SkipEmptyParts) + todo;
+            if (to.startsWith(u'/') && !fromRoot())
+                return fail(CannotReachText(QStringLiteral("/")));
+        } else {
+            return fail(NoFolderText(child));
+        }
     }
-    folder.m_fd = ReadableFolder(walk.fd);
-    folder.m_realPath = walk.path;
-    folder.m_status = walk.info;
+    const TJudgedFolder& last = steps.back();
+    QString why;
+    if (entry.isEmpty()) {
+        if (!Exempt(last.m_realPath, last.m_realPath))
+            why = FolderVerdict(last.m_realPath, last.m_fd, last.m_status, false, true);
+    } else {
+        struct stat info {};
+        const bool exists = ::fstatat(last.m_fd, QFile::encodeName(entry).constData(), &info,
+                                      AT_SYMLINK_NOFOLLOW) == 0;
+        why = WayVerdict(last.m_realPath, last.m_fd, last.m_status, entry, exists ? &info : nullptr,
+                         ChildPath(last.m_realPath, entry));
+    }
+    if (!why.isEmpty())
+        return fail(why);
+    TJudgedFolder folder = std::move(steps.back());
+    steps.clear();
+    folder.m_fd = ReadableFolder(folder.m_fd);
     return folder;
 }
 
@@ -709,35 +657,29 @@ TJudgedFolder TJudgedFolder::OpenFolder(const QString& name, bool madeHere) cons
         folder.m_reason = LinkText(path, info);
         return folder;
     }
-    TDescriptor opened(::openat(m_fd, local.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (opened.Get() < 0 || ::fstat(opened.Get(), &info) != 0) {
+    TJudgedFolder opened;
+    opened.m_fd = ::openat(m_fd, local.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (opened.m_fd < 0 || ::fstat(opened.m_fd, &info) != 0) {
         folder.m_reason = errno == ENOTDIR ? NoFolderText(path) : CannotReachText(path);
         return folder;
     }
     // Judged as it was opened; another's entry in a sticky folder and one others may write are
     // refused here as on the way.
-    if (QString why = FolderVerdict(path, opened.Get(), info, false, true, madeHere ? this : nullptr);
+    if (QString why = FolderVerdict(path, opened.m_fd, info, false, true, madeHere ? this : nullptr);
         !why.isEmpty()) {
         folder.m_reason = why;
         return folder;
     }
-    folder.m_fd = ReadableFolder(opened);
-    folder.m_realPath = path;
-    folder.m_status = info;
-    return folder;
+    opened.m_fd = ReadableFolder(opened.m_fd);
+    opened.m_realPath = path;
+    opened.m_status = info;
+    return opened;
 }
 
 QString OthersWhoMayAdd(int fd, const QString& folder)
 {
     struct stat info {};
-    if (::fstat(fd, &info) != 0)
-        return SystemErrorText(errno);
-    if (!TrustedOwner(info.st_uid))
-        return UserName(info.st_uid);
-    const TAccess access(info, TAccess::ListOfOpen(fd));
-    if (access.Unread())
-        return TAccess::UnreadText(Shown(folder), access.UnreadCause());
-    return OtherWriters(access, info.st_gid, false, true).words;
+    return ::fstat(fd, &info) == 0 ? FolderVerdict(folder, fd, info, false) : SystemErrorText(errno);
 }
 
 bool FolderWrittenByNoOther(const QString& folder, QString* why)

@@ -136,9 +136,9 @@ private:
 // of that: files are to go into it); false with *why (current language) when not.
 bool FolderWrittenByNoOther(const QString& folder, QString* why = nullptr);
 
-// Who besides the user and root may add entries to the folder opened as fd (also only as a path;
-// shown as folder), in words (current language): its owner, or who may write it by its mode and
-// access list; empty where nobody may.
+// Why others besides the user and root may add entries to the folder opened as fd (also only as a
+// path; shown as folder), in words (current language), as a folder on a judged way is refused:
+// its owner, or who may write it by its mode and access list; empty where nobody may.
 QString OthersWhoMayAdd(int fd, const QString& folder);
 
 // Makes the missing folders of path writable by the user alone (whatever the umask) and

@@ -27,11 +27,6 @@ QByteArray LockNameOf(const QByteArray& name)
     return '.' + NameWithin(name, NAME_MAX - 17) + ".tavrinol-turn";
 }
 
-bool SameFile(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 constexpr int kOpenLock = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 QString HolderText()
