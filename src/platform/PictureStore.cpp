@@ -15,6 +15,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -97,6 +98,7 @@ struct TDecodeJob {
     TPictureSource source;
     uint64_t decode = 0;
     TPictureStore::TDecoder decoder;
+    TPictureStore::TIdentify identify;
 };
 
 struct TPictureStore::TThreads {
@@ -105,11 +107,23 @@ struct TPictureStore::TThreads {
     std::condition_variable ended;  // a decode ended or was given up
     std::deque<TDecodeJob> queue;
     std::unordered_set<uint64_t> running;  // the decodes of the threads serving, not let go
+    // The decodes reading a file that was found, let go or not, and the device it is on.
+    std::unordered_map<uint64_t, dev_t> reading;
     QObject* receiver = nullptr;           // the store's; null once the store is gone
     TPictureStore* store = nullptr;
     int serving = 0;  // kThreads once the threads began, unless kMaxThreads are reached
     int letGo = 0;
     int decoding = 0;  // threads holding a job, until everything of it is let go
+
+    // The let-go decodes still reading a file on the device.
+    std::vector<uint64_t> WaitingOn(dev_t device) const
+    {
+        std::vector<uint64_t> waiting;
+        for (const auto& [decode, on] : reading)
+            if (on == device && !running.contains(decode))
+                waiting.push_back(decode);
+        return waiting;
+    }
 };
 
 namespace {
@@ -152,10 +166,23 @@ void TPictureStore::Serve(std::shared_ptr<TThreads> t)
         held.unlock();
         // The file as it stands before it is read: changed after this, it is read again when
         // next asked for.
-        const TFileIdentity identity = job.source.Bytes.isEmpty() ? FileIdentity(job.source.File) : TFileIdentity();
-        QString why;
-        QList<QImage> pictures = Decoded(std::move(job), &why);
+        const TFileIdentity identity = job.source.Bytes.isEmpty() ? job.identify(job.source.File) : TFileIdentity();
+        // Where too many reads wait on its file system, the file is not read: this one would wait
+        // too. Asked here, after the stat, as the window's thread does not stat a new file.
         held.lock();
+        const bool found = identity.size >= 0;
+        const bool refused =
+            found && t->WaitingOn(identity.device).size() >= std::size_t(kMaxWaitingOnDevice);
+        if (found && !refused)
+            t->reading.emplace(decode, identity.device);
+        held.unlock();
+        QString why;
+        QList<QImage> pictures;
+        if (!refused)
+            pictures = Decoded(std::move(job), &why);
+        job = {};
+        held.lock();
+        t->reading.erase(decode);
         const bool letGo = t->running.erase(decode) == 0;
         bool ends = false;
         if (letGo) {
@@ -169,10 +196,13 @@ void TPictureStore::Serve(std::shared_ptr<TThreads> t)
             QMetaObject::invokeMethod(
                 t->receiver,
                 [store, key = std::move(key), decode, pictures = std::move(pictures), why = std::move(why), identity,
-                 letGo]() mutable {
+                 letGo, refused]() mutable {
                     if (letGo)
                         store->LetGoEnded(decode);
-                    store->Arrived(key, decode, std::move(pictures), why, identity);
+                    if (refused)
+                        store->Refused(key, decode, identity);
+                    else
+                        store->Arrived(key, decode, std::move(pictures), why, identity);
                     if (letGo)
                         store->ServesAgain();
                 },
@@ -198,6 +228,7 @@ void TPictureStore::Spawn(const std::shared_ptr<TThreads>& t)
 TPictureStore::TPictureStore()
     : m_threads(std::make_shared<TThreads>())
     , m_decoder(DecodePictureSource)
+    , m_identify(FileIdentity)
 {
     m_threads->receiver = &m_receiver;
     m_threads->store = this;
@@ -238,7 +269,7 @@ TFilePicture TPictureStore::Find(const TPictureSource& source, QObject* context,
         entry.source = source;
     // A file read before is looked at once: changed, it is read anew.
     if (entry.decode == 0 || entry.noThread ||
-        (!entry.reading && entry.source.Bytes.isEmpty() && !(FileIdentity(entry.source.File) == entry.identity)))
+        (!entry.reading && entry.source.Bytes.isEmpty() && !(m_identify(entry.source.File) == entry.identity)))
         Begin(key, entry);
     const bool waits = std::any_of(entry.waiting.begin(), entry.waiting.end(),
                                    [context](const TWaiting& w) { return w.context == context; });
@@ -279,12 +310,13 @@ TFilePicture NotShownFor(QString why)
 
 } // namespace
 
-TFilePicture TPictureStore::NoThreadLeft() const
+TFilePicture TPictureStore::NoThreadLeft(const std::vector<uint64_t>* decodes) const
 {
     QStringList waiting;
     for (const auto& [decode, name] : m_waitingReads)
-        waiting << (name.isEmpty() ? Lang3Q("ein gespeichertes Bild", "a stored picture", "une image enregistrée")
-                                   : Lang3Q("„%1“", "\"%1\"", "« %1 »").arg(name));
+        if (!decodes || std::find(decodes->begin(), decodes->end(), decode) != decodes->end())
+            waiting << (name.isEmpty() ? Lang3Q("ein gespeichertes Bild", "a stored picture", "une image enregistrée")
+                                       : Lang3Q("„%1“", "\"%1\"", "« %1 »").arg(name));
     return NotShownFor(Lang3Q("%1 Bilder werden schon länger als %2 Sekunden gelesen (%3); kein weiteres wird "
                               "gelesen, bis eines davon fertig ist",
                               "%1 pictures have been read for more than %2 seconds (%3); no other is read until "
@@ -306,17 +338,23 @@ void TPictureStore::Begin(const QString& key, TEntry& entry)
     if (m_decodes == 0)  // the threads begin with the first decode
         for (int i = 0; i < kThreads; ++i)
             Spawn(m_threads);
-    if (m_threads->serving == 0) {
+    // A file on a file system where too many reads wait, as a decode of it found it, is not read
+    // either, and names those reads.
+    const std::vector<uint64_t> waitingThere =
+        entry.source.Bytes.isEmpty() && entry.identity.size >= 0 ? m_threads->WaitingOn(entry.identity.device)
+                                                                 : std::vector<uint64_t>();
+    const bool deviceFull = waitingThere.size() >= std::size_t(kMaxWaitingOnDevice);
+    if (m_threads->serving == 0 || deviceFull) {
         // Read once a thread serves again; a picture read before is shown meanwhile.
         entry.noThread = true;
         entry.reading = false;
         if (entry.result.State != TPictureState::Shown)
-            entry.result = NoThreadLeft();
+            entry.result = NoThreadLeft(deviceFull ? &waitingThere : nullptr);
         return;
     }
     ++m_decodes;
     entry.reading = true;
-    m_threads->queue.push_back({key, entry.source, decode, m_decoder});
+    m_threads->queue.push_back({key, entry.source, decode, m_decoder, m_identify});
     m_threads->work.notify_one();
 }
 
@@ -346,6 +384,21 @@ void TPictureStore::CheckDeadlines()
         m_deadline.start(int(nextMs));
     for (const TStarted& started : due)
         PastDeadline(started.file, started.decode);
+}
+
+QHash<QString, TPictureStore::TEntry>::iterator TPictureStore::Answered(const QString& file, uint64_t decode,
+                                                                       const TFileIdentity& identity)
+{
+    m_started.erase(std::remove_if(m_started.begin(), m_started.end(),
+                                   [decode](const TStarted& s) { return s.decode == decode; }),
+                    m_started.end());
+    auto it = m_entries.find(file);
+    // Forgotten or read anew meanwhile; one given up at its deadline is taken after all.
+    if (it == m_entries.end() || it->decode != decode || !it->reading)
+        return m_entries.end();
+    it->reading = false;
+    it->identity = identity;
+    return it;
 }
 
 void TPictureStore::PastDeadline(const QString& file, uint64_t decode)
@@ -387,6 +440,18 @@ void TPictureStore::PastDeadline(const QString& file, uint64_t decode)
     }
 }
 
+void TPictureStore::Refused(const QString& file, uint64_t decode, const TFileIdentity& identity)
+{
+    const auto it = Answered(file, decode, identity);
+    if (it == m_entries.end())
+        return;
+    // Refused again at once while the reads there wait, without a thread; read if one ended
+    // meanwhile.
+    Begin(file, *it);
+    if (it->noThread && it->result.State != TPictureState::Shown)
+        Answer(*it, it->result, true);
+}
+
 void TPictureStore::LetGoEnded(uint64_t decode)
 {
     m_waitingReads.erase(std::remove_if(m_waitingReads.begin(), m_waitingReads.end(),
@@ -405,16 +470,10 @@ void TPictureStore::ServesAgain()
 void TPictureStore::Arrived(const QString& file, uint64_t decode, QList<QImage> pictures, const QString& why,
                             const TFileIdentity& identity)
 {
-    m_started.erase(std::remove_if(m_started.begin(), m_started.end(),
-                                   [decode](const TStarted& s) { return s.decode == decode; }),
-                    m_started.end());
-    const auto it = m_entries.find(file);
-    // Forgotten or read anew meanwhile; one given up at its deadline is taken after all.
-    if (it == m_entries.end() || it->decode != decode || !it->reading)
+    const auto it = Answered(file, decode, identity);
+    if (it == m_entries.end())
         return;
-    it->reading = false;
     it->givenUp = false;
-    it->identity = identity;
     TFilePicture result;
     // What is kept counts against the bound, the bytes a picture was decoded from too, whether
     // it is shown or not.
@@ -512,6 +571,13 @@ void TPictureStore::SetDecoder(TDecoder decoder, int deadlineMs, int endWaitMs)
     m_decoder = decoder ? std::move(decoder) : TDecoder(DecodePictureSource);
     m_deadlineMs = deadlineMs;
     m_endWaitMs = endWaitMs;
+}
+
+void TPictureStore::SetIdentify(TIdentify identify)
+{
+    WaitForDecodes();
+    ForgetAll();
+    m_identify = identify ? std::move(identify) : TIdentify(FileIdentity);
 }
 
 void TPictureStore::SetBytesHash(TBytesHash hash)

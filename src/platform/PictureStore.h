@@ -12,19 +12,20 @@
 // read again.
 // A picture of 1 or 8 bits a pixel (colour numbers, grey levels) is kept as it was decoded, and
 // is converted only where it is drawn (platform/PictureDrawing.h); others are kept at 32 bits.
-// A decode still running kDeadlineMs after it began is given up: the picture is not shown and
-// says why, and its thread is let go; another takes its place, so a read that never returns (a
-// network file system that hangs) holds up no picture after it. A thread let go still decodes,
-// and the threads are bounded (kMaxThreads): once every one of them waits in such a read, a
-// picture asked for is not shown, saying which files wait. When a let-go decode ends the picture
-// it decoded is shown after all, and the pictures refused for want of a thread are decoded:
-// whoever asked for them is called again. What is kept is bounded: beyond kKeptBytes the
-// pictures asked for longest ago go, and are decoded again when asked for; a picture that an
-// element still holds counts against the bound as long as it stays, and does not go (going, it
-// would free nothing). In the GUI thread only. A decode thread touches only what it shares with
-// the store and what its decode owns; the program's end waits a moment for the decodes still
-// running and says whether one still runs (it must then end the process without tearing down
-// what that decode may touch).
+// A decode still running kDeadlineMs after it began is given up: the picture is not shown and says
+// why, and its thread is let go; another takes its place, so a read that never returns (a network
+// file system that hangs) holds up no picture after it. A thread let go still decodes, and the
+// threads are bounded (kMaxThreads): once every one of them waits in such a read, a picture asked
+// for is not shown, saying which files wait. Nor is a file read on a file system (the device of its
+// identity) where kMaxWaitingOnDevice reads wait so: it is refused, naming those files, and takes
+// no thread from the pictures of other file systems. When a let-go decode ends the picture it
+// decoded is shown after all, and the pictures refused for want of a thread are decoded: whoever
+// asked for them is called again. What is kept is bounded: beyond kKeptBytes the pictures asked for
+// longest ago go, and are decoded again when asked for; a picture that an element still holds
+// counts against the bound as long as it stays, and does not go (going, it would free nothing). In
+// the GUI thread only. A decode thread touches only what it shares with the store and what its
+// decode owns; the program's end waits a moment for the decodes still running and says whether one
+// still runs (it must then end the process without tearing down what that decode may touch).
 
 #include <QByteArray>
 #include <QHash>
@@ -100,11 +101,17 @@ public:
     // The threads at most, those let go included: so many reads that never return (each a file
     // of its own) leave none to decode.
     static constexpr int kMaxThreads = 8;
+    // The reads past their deadline on one file system after which its files are refused: two
+    // that wait tell that it hangs, and a third would wait too. Reads of it begun before may
+    // come to wait as well, up to kThreads more; the other file systems keep the rest.
+    static constexpr int kMaxWaitingOnDevice = 2;
     // How long the end waits for the decodes still running.
     static constexpr int kEndWaitMs = 2000;
 
     // How a source is decoded, in a thread of the store's: DecodePictureSource.
     using TDecoder = std::function<QList<QImage>(const TPictureSource& source, QString* why)>;
+    // How a file's identity is found, in the window's thread and in a decode's.
+    using TIdentify = std::function<TFileIdentity(const QString& file)>;
 
     TPictureStore();
     ~TPictureStore();
@@ -147,6 +154,8 @@ public:
     // Another decoder, deadline and end's wait (tests); empty: the usual one. Forgets what was
     // kept.
     void SetDecoder(TDecoder decoder, int deadlineMs = kDeadlineMs, int endWaitMs = kEndWaitMs);
+    // Another way of finding a file's identity (tests); empty: its stat. Forgets what was kept.
+    void SetIdentify(TIdentify identify);
     // Another hash of a picture's bytes (tests); empty: the usual one. Forgets what was kept.
     using TBytesHash = std::function<size_t(const QByteArray& bytes)>;
     void SetBytesHash(TBytesHash hash);
@@ -160,7 +169,7 @@ private:
     struct TEntry {
         TPictureSource source;
         TFilePicture result;  // Coming until the first decode ends; then what the last one gave
-        TFileIdentity identity;  // of the file, as the decode that gave the result found it
+        TFileIdentity identity;  // of the file, as the last decode of it found it
         std::vector<TWaiting> waiting;  // called when it comes; still after a provisional answer
         uint64_t decode = 0;    // which decode answers it
         bool reading = false;   // that decode is queued or runs
@@ -179,8 +188,14 @@ private:
     void Started(const QString& file, uint64_t decode);
     void CheckDeadlines();
     void PastDeadline(const QString& file, uint64_t decode);
+    // A decode ended or was refused: its deadline is no longer watched, and the entry it answers
+    // reads no more and takes the identity the decode found; none (end) where the entry was
+    // forgotten or read anew meanwhile.
+    QHash<QString, TEntry>::iterator Answered(const QString& file, uint64_t decode, const TFileIdentity& identity);
     void Arrived(const QString& file, uint64_t decode, QList<QImage> pictures, const QString& why,
                  const TFileIdentity& identity);
+    // A decode found its file on a file system where too many reads wait, and did not read it.
+    void Refused(const QString& file, uint64_t decode, const TFileIdentity& identity);
     // A let-go decode ended: its file waits no more.
     void LetGoEnded(uint64_t decode);
     // Calls those waiting; a provisional answer (not shown for want of time or of a thread)
@@ -188,8 +203,9 @@ private:
     void Answer(TEntry& entry, TFilePicture result, bool provisional = false);
     void KeepWithinBounds();
     QHash<QString, TEntry>::iterator Erase(QHash<QString, TEntry>::iterator it);
-    // Why a picture is not read for want of a thread: the files whose reads wait.
-    TFilePicture NoThreadLeft() const;
+    // Why a picture is not read for want of a thread: the files whose reads wait (those of the
+    // decodes given, or all).
+    TFilePicture NoThreadLeft(const std::vector<uint64_t>* decodes = nullptr) const;
 
     std::shared_ptr<TThreads> m_threads;
     QObject m_receiver;  // where the decodes' results arrive, in the GUI thread
@@ -210,6 +226,7 @@ private:
     std::list<QString> m_used;
     qint64 m_keptBytes = 0;
     TDecoder m_decoder;
+    TIdentify m_identify;
     TBytesHash m_bytesHash;
     // How many keys a row of bytes of one size and hash has, where more than one (KeyOf).
     mutable QHash<QString, int> m_rowLengths;

@@ -1,8 +1,9 @@
 // The picture store: a decode that hangs past its deadline is given up and its thread let go and
-// replaced, within a bound of threads; when its decode ends the picture is shown after all and
-// what was refused for want of a thread comes; the end waits a while for the decodes still
-// running and no longer for a hung one; bytes of one hash are told apart; a changed file is read
-// anew, an unchanged one not; what is kept stays within its bound, counting what others hold.
+// replaced, within a bound of threads and of reads waiting on one file system; when its decode
+// ends the picture is shown after all and what was refused for want of a thread comes; the end
+// waits a while for the decodes still running and no longer for a hung one; bytes of one hash are
+// told apart; a changed file is read anew, an unchanged one not; what is kept stays within its
+// bound, counting what others hold.
 
 #include "platform/Context.h"
 #include "platform/PictureStore.h"
@@ -142,6 +143,74 @@ TEST(PictureStoreTest, ReadsPastTheirDeadlineHoldUpNoPictureAfterThemInBoundedTh
     EXPECT_EQ(store.Threads().LetGo, 0);
     EXPECT_EQ(store.Threads().Serving, TPictureStore::kThreads);
     EXPECT_EQ(gate->mostInside, TPictureStore::kMaxThreads);
+}
+
+// Reads that wait past their deadline on one file system take only a share of the threads: a
+// further file there is refused, naming the reads that wait there, and starts no decode, while a
+// file of another file system is read. Once those reads end, the files refused are read.
+TEST(PictureStoreTest, ReadsHungOnOneFileSystemLeaveTheThreadsToTheOthers)
+{
+    ResetContext();  // German
+    auto gate = std::make_shared<TGate>();
+    TPictureStore store;
+    store.SetDecoder(GatedDecoder(gate), 0);
+    // The "hang…" files lie on one device, every other on another.
+    store.SetIdentify([](const QString& file) {
+        TFileIdentity identity;
+        identity.device = file.startsWith(QLatin1String("hang")) ? 1 : 2;
+        identity.size = 0;
+        return identity;
+    });
+    const auto hung = [](int n) { return QStringLiteral("hang%1").arg(n); };
+    const int share = TPictureStore::kMaxWaitingOnDevice;
+
+    for (int n = 1; n <= share; ++n)
+        store.Find(hung(n), nullptr, {});
+    HandleEventsUntil([&] { return gate->inside == share && store.Threads().LetGo == share; });
+    const auto refusedThere = [&](int n) {
+        const QString why = store.Find(hung(n), nullptr, {}).Why;
+        return why.startsWith(QStringLiteral("%1 Bilder").arg(share)) && !why.contains(hung(n));
+    };
+    for (int n = share + 1; n <= TPictureStore::kMaxThreads + 1; ++n)
+        store.Find(hung(n), nullptr, {});
+    // A refused file may be told first that it takes too long, as its deadline of 0 may pass
+    // before its thread refuses it. Were they read, they would hang in every thread.
+    HandleEventsUntil([&] {
+        for (int n = share + 1; n <= TPictureStore::kMaxThreads + 1; ++n)
+            if (!refusedThere(n))
+                return gate->inside == TPictureStore::kMaxThreads;
+        return store.Threads().LetGo == share;
+    });
+    for (int n = share + 1; n <= TPictureStore::kMaxThreads + 1; ++n) {
+        const TFilePicture refused = store.Find(hung(n), nullptr, {});
+        EXPECT_EQ(refused.State, TPictureState::NotShown) << n;
+        EXPECT_TRUE(refusedThere(n)) << refused.Why.toStdString();
+        for (int waiting = 1; waiting <= share; ++waiting)
+            EXPECT_TRUE(refused.Why.contains(QStringLiteral("„%1“").arg(hung(waiting)))) << refused.Why.toStdString();
+    }
+    EXPECT_EQ(store.Threads().LetGo, share);
+    EXPECT_EQ(store.Threads().Serving, TPictureStore::kThreads);
+    EXPECT_EQ(gate->mostInside, share);
+
+    // A picture on another file system.
+    store.Find(QStringLiteral("local"), nullptr, {});
+    store.WaitForDecodes();
+    EXPECT_EQ(store.Find(QStringLiteral("local"), nullptr, {}).State, TPictureState::Shown);
+    // Asked again, a file refused there is refused at once.
+    const int decodes = store.Decodes();
+    QObject context;
+    int called = 0;
+    const QString last = hung(TPictureStore::kMaxThreads + 1);
+    EXPECT_EQ(store.Find(last, &context, [&called] { ++called; }).State, TPictureState::NotShown);
+    EXPECT_EQ(store.Decodes(), decodes);
+
+    gate->open.release();
+    HandleEventsUntil([&] {
+        return store.Threads().LetGo == 0 && called >= 1 && store.Find(last, nullptr, {}).State == TPictureState::Shown;
+    });
+    EXPECT_EQ(store.Find(last, nullptr, {}).State, TPictureState::Shown);
+    EXPECT_GE(called, 1);
+    EXPECT_EQ(store.Threads().LetGo, 0);
 }
 
 // The end (the store going, or the program's end before it) waits for a decode still running, let
