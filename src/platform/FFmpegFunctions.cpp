@@ -50,3 +50,21 @@ const TFFmpegFunctions* FFmpeg()
     }();
     return loaded ? &loaded->functions : nullptr;
 }
+
+const TResampleFunctions* Resampler()
+{
+    struct TResampleLoaded {
+        std::unique_ptr<TDynamicLibrary> library;
+        TResampleFunctions functions;
+    };
+    static const std::unique_ptr<TResampleLoaded> loaded = [] {
+        auto l = std::make_unique<TResampleLoaded>();
+        l->library = LoadInstalledLibrary(QStringLiteral("libswresample.so." AV_STRINGIFY(LIBSWRESAMPLE_VERSION_MAJOR)),
+                                          nullptr, TLibraryLife::Process);
+        TResampleFunctions& f = l->functions;
+        const bool all = l->library && FindAll(*l->library, "swr_alloc_set_opts2", f.alloc, "swr_init", f.init,
+                                               "swr_convert", f.convert, "swr_free", f.free);
+        return all ? std::move(l) : std::unique_ptr<TResampleLoaded>();
+    }();
+    return loaded ? &loaded->functions : nullptr;
+}

@@ -1,50 +1,375 @@
 #include "platform/SoundSample.h"
 
-#include "platform/FileIO.h"
+#include "platform/FFmpegFunctions.h"
+#include "platform/OpenedFile.h"
 #include "platform/SoundConnection.h"
+#include "platform/SoundWire.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QtEndian>
 
 #include <pulse/context.h>
 #include <pulse/stream.h>
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cerrno>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
 #include <mutex>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+class TSoundSample {
+public:
+    QString file;
+    std::function<void(const TSoundFormat&)> refused;
+    std::shared_ptr<const TSoundFrames> sound;   // the reader's, set before `read`
+    std::atomic<bool> read{false};
+};
 
 namespace {
 
 // The most of a sound file read.
-constexpr qint64 kSoundMost = qint64(64) << 20;
+constexpr int64_t kSoundMost = int64_t(64) << 20;
+// The stream's format: the media's.
+constexpr int kStreamRate = sound_wire::kRate;
+constexpr size_t kStreamFrameBytes = sound_wire::kFrameBytes;
+// The most of a sound kept: ten minutes.
+constexpr int64_t kMostSoundFrames = int64_t(kStreamRate) * 600;
 // What the stream holds ahead: a short latency, as a sound answers an edge.
 constexpr pa_usec_t kBufferUs = 50000;
+// Frames read and converted at a time.
+constexpr int64_t kPieceFrames = 65536;
+// Silence the resampler is given after a sound, in frames: more than its filter spans.
+constexpr int kResamplerTail = 1024;
 
-// The WAV's format tag and bits as PulseAudio's sample format; PA_SAMPLE_INVALID for none.
-pa_sample_format_t FormatOf(quint16 tag, quint16 bits)
+// Reads up to count bytes at an offset; the count read (fewer at the file's end or on an error).
+using TReadAt = std::function<int64_t(int64_t at, void* into, int64_t count)>;
+
+bool Played(const TSoundFormat& f)
 {
-    if (tag == 1 && bits == 8)
-        return PA_SAMPLE_U8;
-    if (tag == 1 && bits == 16)
-        return PA_SAMPLE_S16LE;
-    if (tag == 1 && bits == 24)
-        return PA_SAMPLE_S24LE;
-    if (tag == 1 && bits == 32)
-        return PA_SAMPLE_S32LE;
-    if (tag == 3 && bits == 32)
-        return PA_SAMPLE_FLOAT32LE;
-    return PA_SAMPLE_INVALID;
+    const bool pcm = f.tag == 1 && (f.bits == 8 || f.bits == 16 || f.bits == 24 || f.bits == 32);
+    const bool floats = f.tag == 3 && f.bits == 32;
+    return (pcm || floats) && f.channels >= 1 && f.channels <= 32 && f.rate >= 1 && f.rate <= 384000;
 }
 
-pa_sample_spec SpecOf(const TSoundSample& sample)
+// A sample of the file as a 16-bit value (the top 16 bits of a wider one).
+int32_t Sample16(const uint8_t* p, const TSoundFormat& f)
 {
-    pa_sample_spec spec{};
-    spec.format = pa_sample_format_t(sample.format);
-    spec.rate = sample.rate;
-    spec.channels = sample.channels;
-    return spec;
+    if (f.tag == 3) {
+        float v;
+        std::memcpy(&v, p, sizeof v);
+        if (!(v == v))
+            return 0;
+        return int32_t(std::lrint(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+    }
+    switch (f.bits) {
+    case 8:
+        return (int32_t(p[0]) - 128) * 256;
+    case 16:
+        return int16_t(uint16_t(p[0] | p[1] << 8));
+    case 24:
+        return int16_t(uint16_t(p[1] | p[2] << 8));
+    default:
+        return int16_t(uint16_t(p[2] | p[3] << 8));
+    }
 }
 
-// Plays the sound modules' sounds, one at a time, in a stream of their own on the connection.
-// The step hands it the sound to play (asked); the rest is the connection's thread's.
+// How a WAV's channels make left and right: each channel by where its speaker stands (the WAV's
+// speaker order, or the positions an extensible format's mask names), left ones to the left,
+// right ones to the right, middle ones to both, the low-frequency one to neither, each side the
+// mean of what it takes so that nothing clips.
+struct TMix {
+    int channels = 0;
+    bool plain = false;   // one channel to both, or left and right as they are
+    float left[32] = {}, right[32] = {};
+
+    TMix(const TSoundFormat& f, uint32_t mask)
+    {
+        channels = f.channels;
+        int positions[32];
+        const bool masked = mask != 0 && std::popcount(mask) == channels;
+        for (int c = 0, bit = 0; c < channels; ++c, ++bit) {
+            while (masked && !(mask & (1u << bit)))
+                ++bit;
+            positions[c] = bit;
+        }
+        plain = channels == 1 || (channels == 2 && positions[0] == 0 && positions[1] == 1);
+        // FL FR FC LFE BL BR FLC FRC BC SL SR TC TFL TFC TFR TBL TBC TBR
+        static constexpr char kSides[] = "LRCNLRLRCLRCLCRLCR";
+        float leftSum = 0, rightSum = 0;
+        for (int c = 0; c < channels; ++c) {
+            const char side = positions[c] < 18 ? kSides[positions[c]] : 'N';
+            left[c] = side == 'L' ? 1.0f : side == 'C' ? 0.5f : 0.0f;
+            right[c] = side == 'R' ? 1.0f : side == 'C' ? 0.5f : 0.0f;
+            leftSum += left[c];
+            rightSum += right[c];
+        }
+        for (int c = 0; c < channels; ++c) {
+            left[c] = leftSum > 0 ? left[c] / leftSum : 1.0f / float(channels);
+            right[c] = rightSum > 0 ? right[c] / rightSum : 1.0f / float(channels);
+        }
+    }
+
+    // frames of the file's into interleaved stereo.
+    void Stereo(const uint8_t* in, int64_t frames, const TSoundFormat& f, int16_t* out) const
+    {
+        const int bytes = f.bits / 8;
+        for (int64_t i = 0; i < frames; ++i, in += bytes * channels, out += 2) {
+            if (channels == 1) {
+                out[0] = out[1] = int16_t(Sample16(in, f));
+            } else if (plain) {
+                out[0] = int16_t(Sample16(in, f));
+                out[1] = int16_t(Sample16(in + bytes, f));
+            } else {
+                float l = 0, r = 0;
+                for (int c = 0; c < channels; ++c) {
+                    const float s = float(Sample16(in + c * bytes, f));
+                    l += left[c] * s;
+                    r += right[c] * s;
+                }
+                out[0] = int16_t(std::lrint(l));
+                out[1] = int16_t(std::lrint(r));
+            }
+        }
+    }
+};
+
+// Converts the frames of a data chunk at `at` as the stream plays them; fewer where the file
+// ends sooner or the sound is no longer wanted.
+void Convert(const TReadAt& read, int64_t at, int64_t frames, const TSoundFormat& f, uint32_t mask,
+             const std::function<bool()>& wanted, TSoundFrames& sound)
+{
+    const int64_t frameBytes = int64_t(f.channels) * (f.bits / 8);
+    frames = std::min(frames, (kMostSoundFrames * f.rate + kStreamRate - 1) / kStreamRate);
+    const bool resampled = f.rate != uint32_t(kStreamRate);
+    const int64_t room = std::min(kMostSoundFrames, resampled ? (frames * kStreamRate + f.rate - 1) / f.rate : frames);
+    SwrContext* resampler = nullptr;
+    const TResampleFunctions* swr = resampled ? Resampler() : nullptr;
+    if (resampled) {
+        AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+        if (!swr || swr->alloc(&resampler, &stereo, AV_SAMPLE_FMT_S16, kStreamRate, &stereo, AV_SAMPLE_FMT_S16,
+                               int(f.rate), 0, nullptr) < 0 ||
+            swr->init(resampler) < 0) {
+            if (swr)
+                swr->free(&resampler);
+            return;
+        }
+    }
+    sound.samples = std::make_unique_for_overwrite<int16_t[]>(size_t(room) * 2);
+    int16_t* const out = sound.samples.get();
+    const bool asStored = !resampled && f.tag == 1 && f.bits == 16 && f.channels == 2 && mask == 0 &&
+                          std::endian::native == std::endian::little;
+    const TMix mix(f, mask);
+    std::vector<uint8_t> piece(asStored ? 0 : size_t(kPieceFrames * frameBytes));
+    std::vector<int16_t> stereo(resampled ? size_t(kPieceFrames) * 2 : 0);
+    int64_t written = 0;
+    for (int64_t done = 0; done < frames && written < room && wanted();) {
+        const int64_t n = std::min(kPieceFrames, frames - done);
+        if (asStored) {
+            // Read straight into the sound: its format is the stream's.
+            const int64_t got = read(at + done * frameBytes, out + written * 2, n * frameBytes) / frameBytes;
+            written += got;
+            done += got;
+            if (got < n)
+                break;
+            continue;
+        }
+        const int64_t got = read(at + done * frameBytes, piece.data(), n * frameBytes) / frameBytes;
+        if (resampled) {
+            mix.Stereo(piece.data(), got, f, stereo.data());
+            const uint8_t* in[] = {reinterpret_cast<const uint8_t*>(stereo.data())};
+            uint8_t* to[] = {reinterpret_cast<uint8_t*>(out + written * 2)};
+            const int made = swr->convert(resampler, to, int(room - written), in, int(got));
+            written += std::max(made, 0);
+        } else {
+            mix.Stereo(piece.data(), got, f, out + written * 2);
+            written += got;
+        }
+        done += got;
+        if (got < n)
+            break;
+    }
+    if (resampler) {
+        // What the resampler holds of the sound's end: silence after it brings it out whole (its
+        // own flush drops the last few frames, and all of a sound of fewer than some 30), and the
+        // sound ends where its frames do.
+        std::fill(stereo.begin(), stereo.begin() + kResamplerTail * 2, int16_t(0));
+        const uint8_t* in[] = {reinterpret_cast<const uint8_t*>(stereo.data())};
+        for (const int tail : {kResamplerTail, 0}) {
+            uint8_t* to[] = {reinterpret_cast<uint8_t*>(out + written * 2)};
+            if (written < room)
+                written += std::max(swr->convert(resampler, to, int(room - written), tail ? in : nullptr, tail), 0);
+        }
+        swr->free(&resampler);
+    }
+    sound.frames = size_t(written);
+    sound.played = true;
+}
+
+TSoundFrames ReadWave(const TReadAt& read, int64_t size, const std::function<bool()>& wanted)
+{
+    TSoundFrames sound;
+    uint8_t head[12];
+    if (size < 12 || read(0, head, 12) != 12 || std::memcmp(head, "RIFF", 4) != 0 ||
+        std::memcmp(head + 8, "WAVE", 4) != 0)
+        return sound;
+    uint32_t mask = 0;
+    bool named = false, whole = false;
+    for (int64_t chunk = 12; chunk + 8 <= size;) {
+        uint8_t h[8];
+        if (read(chunk, h, 8) != 8)
+            break;
+        const int64_t told = qFromLittleEndian<quint32>(h + 4);
+        const int64_t body = chunk + 8;
+        // What the file holds of it, whatever its size says.
+        const int64_t held = std::min(told, size - body);
+        if (std::memcmp(h, "fmt ", 4) == 0 && held >= 16) {
+            uint8_t f[40] = {};
+            if (read(body, f, std::min<int64_t>(held, 40)) < std::min<int64_t>(held, 40))
+                break;
+            TSoundFormat& format = sound.format;
+            format.tag = qFromLittleEndian<quint16>(f);
+            format.channels = qFromLittleEndian<quint16>(f + 2);
+            format.rate = qFromLittleEndian<quint32>(f + 4);
+            format.bits = qFromLittleEndian<quint16>(f + 14);
+            // WAVE_FORMAT_EXTENSIBLE names its speakers, then its tag in its subformat's first bytes.
+            mask = 0;
+            if (format.tag == 0xfffe && held >= 40) {
+                mask = qFromLittleEndian<quint32>(f + 20);
+                format.tag = qFromLittleEndian<quint16>(f + 24);
+            }
+            named = true;
+            // A frame of whole samples, as its block says: else its header is damaged.
+            whole = format.bits % 8 == 0 && qFromLittleEndian<quint16>(f + 12) == format.channels * (format.bits / 8);
+        } else if (std::memcmp(h, "data", 4) == 0 && named) {
+            if (whole && Played(sound.format))
+                Convert(read, body, held / (sound.format.channels * (sound.format.bits / 8)), sound.format, mask,
+                        wanted, sound);
+            break;
+        }
+        // After the chunk and its pad byte.
+        chunk = body + told + (told & 1);
+    }
+    sound.refused = named && !Played(sound.format);
+    return sound;
+}
+
+// The reader: one thread, the sounds in the order asked. A file not changed since it was read
+// for another sample (or for the same module's run before) shares that sound.
+class TSoundReader {
+public:
+    static TSoundReader& Get()
+    {
+        static TSoundReader* const reader = new TSoundReader;
+        return *reader;
+    }
+
+    void Ask(std::shared_ptr<TSoundSample> sample)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_asked.push_back(std::move(sample));
+            if (!m_thread.joinable())
+                m_thread = std::thread([this] { Run(); });
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    struct TKept {
+        dev_t device;
+        ino_t inode;
+        off_t size;
+        timespec changed, modified;
+        std::weak_ptr<const TSoundFrames> sound;
+    };
+
+    void Run()
+    {
+        for (;;) {
+            std::shared_ptr<TSoundSample> sample;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [this] { return !m_asked.empty(); });
+                sample = std::move(m_asked.front());
+                m_asked.pop_front();
+            }
+            // A sample nobody holds any more (its module was told there is no output) is not read.
+            const auto wanted = [&sample] { return sample.use_count() > 1; };
+            if (wanted())
+                sample->sound = Read(sample->file, wanted);
+            sample->read.store(true, std::memory_order_release);
+            const TSoundFrames* sound = sample->sound.get();
+            if (sound && sound->refused && sample->refused && QCoreApplication::instance())
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(), [sample] { sample->refused(sample->sound->format); },
+                    Qt::QueuedConnection);
+            // A sound played before it was read plays now.
+            TSoundConnection::Get().Nudge();
+        }
+    }
+
+    std::shared_ptr<const TSoundFrames> Read(const QString& file, const std::function<bool()>& wanted)
+    {
+        const TOpenedFile opened = TOpenedFile::Open(file, TNameLinks::Follow, TRealPath::NotAsked);
+        if (!opened.IsOpen())
+            return nullptr;
+        const struct stat& s = opened.Status();
+        if (s.st_size > kSoundMost)
+            return nullptr;
+        const auto same = [&s](const TKept& k) {
+            return k.device == s.st_dev && k.inode == s.st_ino && k.size == s.st_size &&
+                   k.changed.tv_sec == s.st_ctim.tv_sec && k.changed.tv_nsec == s.st_ctim.tv_nsec &&
+                   k.modified.tv_sec == s.st_mtim.tv_sec && k.modified.tv_nsec == s.st_mtim.tv_nsec;
+        };
+        m_kept.erase(std::remove_if(m_kept.begin(), m_kept.end(), [](const TKept& k) { return k.sound.expired(); }),
+                     m_kept.end());
+        for (const TKept& k : m_kept)
+            if (same(k))
+                if (auto sound = k.sound.lock())
+                    return sound;
+        const int fd = opened.Handle();
+        const TReadAt read = [fd](int64_t at, void* into, int64_t count) {
+            int64_t done = 0;
+            while (done < count) {
+                const ssize_t n = ::pread(fd, static_cast<char*>(into) + done, size_t(count - done), off_t(at + done));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    break;
+                done += n;
+            }
+            return done;
+        };
+        bool abandoned = false;
+        auto sound = std::make_shared<TSoundFrames>(ReadWave(read, s.st_size, [&] {
+            abandoned = abandoned || !wanted();
+            return !abandoned;
+        }));
+        if (!abandoned)
+            m_kept.push_back({s.st_dev, s.st_ino, s.st_size, s.st_ctim, s.st_mtim, sound});
+        return sound;
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::shared_ptr<TSoundSample>> m_asked;
+    std::thread m_thread;
+    // The reader's thread alone.
+    std::vector<TKept> m_kept;
+};
+
+// Plays the sound modules' sounds, one at a time, in one stream of theirs on the connection, made
+// when a sound is first to play there (and anew on a connection made anew). The step hands it the
+// sound to play (asked); the rest is the connection's thread's.
 class TSamplePlayer {
 public:
     TSamplePlayer() { TSoundConnection::Get().Listen([this] { Listened(); }); }
@@ -60,67 +385,67 @@ public:
     }
 
 private:
-    // On the connection's thread: a sound asked for plays from its start, now or once the
-    // connection answered.
+    // On the connection's thread: a sound asked for plays from its start, once it is read and
+    // the connection answered.
     void Listened()
     {
-        bool fresh = false;
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             if (m_asks != m_taken) {
                 m_taken = m_asks;
                 // The step never lets go of a sound's last hold.
                 m_playing = std::move(m_asked);
-                fresh = true;
+                m_begun = m_demanded = false;
             }
         }
         TSoundConnection& connection = TSoundConnection::Get();
         if (m_stream && !PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)))
             EndSoundStream(m_stream);
-        if (!m_playing)
+        if (!m_playing || m_begun || !m_playing->read.load(std::memory_order_acquire))
             return;
+        const TSoundFrames* sound = m_playing->sound.get();
+        if (!sound || sound->frames == 0) {
+            m_playing.reset();
+            return;
+        }
         pa_context* context = connection.Context();
         if (!context) {
             // Asked without a connection: it plays once one is made, if one is to be made now;
             // once the server was given up, it is not heard.
-            if ((fresh && !connection.Demand()) || (!fresh && !connection.Connecting()))
+            const bool coming = m_demanded ? connection.Connecting() : connection.Demand();
+            m_demanded = true;
+            if (!coming)
                 m_playing.reset();
             return;
         }
-        if (fresh || !m_stream)
-            Start(context);
+        m_begun = true;
+        m_written = 0;
+        if (m_stream && pa_stream_get_context(m_stream) != context)
+            EndSoundStream(m_stream);
+        if (!m_stream)
+            return MakeStream(context);
+        if (pa_stream_get_state(m_stream) == PA_STREAM_READY) {
+            // What the sound before left in the server is not heard.
+            if (pa_operation* flushed = pa_stream_flush(m_stream, nullptr, nullptr))
+                pa_operation_unref(flushed);
+            Feed();
+        }
+        // A stream still being made is fed once the server answered it.
     }
 
-    void Start(pa_context* context)
+    void MakeStream(pa_context* context)
     {
-        const pa_sample_spec spec = SpecOf(*m_playing);
-        if (m_stream && (pa_stream_get_context(m_stream) != context || !pa_sample_spec_equal(&spec, &m_spec))) {
-            // One stream in the making at a time: the sound starts in a stream of its own once the
-            // server answered the one before (Answered), however many sounds are asked meanwhile.
-            if (pa_stream_get_state(m_stream) == PA_STREAM_CREATING)
-                return;
-            EndSoundStream(m_stream);
-        }
-        m_written = 0;
-        if (m_stream) {
-            // What the sound before left in the server is not heard.
-            if (pa_stream_get_state(m_stream) == PA_STREAM_READY) {
-                if (pa_operation* flushed = pa_stream_flush(m_stream, nullptr, nullptr))
-                    pa_operation_unref(flushed);
-                Feed();
-            }
-            return;
-        }
-        pa_channel_map map;
-        pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_WAVEEX);
-        m_stream = pa_stream_new(context, "sound module", &spec, &map);
+        pa_sample_spec spec{};
+        spec.format = PA_SAMPLE_S16LE;
+        spec.rate = kStreamRate;
+        spec.channels = 2;
+        m_stream = pa_stream_new(context, "sound module", &spec, nullptr);
         if (!m_stream) {
             m_playing.reset();
             return;
         }
-        m_spec = spec;
         pa_stream_set_state_callback(
-            m_stream, [](pa_stream*, void* self) { static_cast<TSamplePlayer*>(self)->Answered(); }, this);
+            m_stream, [](pa_stream*, void* self) { static_cast<TSamplePlayer*>(self)->Feed(); }, this);
         pa_stream_set_write_callback(
             m_stream, [](pa_stream*, size_t, void* self) { static_cast<TSamplePlayer*>(self)->Feed(); }, this);
         pa_buffer_attr buffer{};
@@ -135,25 +460,11 @@ private:
         }
     }
 
-    // The stream's state changed: a sound of another format asked while it was made starts now.
-    void Answered()
-    {
-        if (m_playing && pa_stream_get_state(m_stream) == PA_STREAM_READY) {
-            const pa_sample_spec spec = SpecOf(*m_playing);
-            if (!pa_sample_spec_equal(&spec, &m_spec)) {
-                if (pa_context* context = TSoundConnection::Get().Context())
-                    Start(context);
-                return;
-            }
-        }
-        Feed();
-    }
-
     // Writes what the stream takes of the sound; the whole of it handed over, it plays however
     // short it is.
     void Feed()
     {
-        if (!m_stream || !m_playing)
+        if (!m_stream || !m_playing || !m_begun)
             return;
         const pa_stream_state_t state = pa_stream_get_state(m_stream);
         if (!PA_STREAM_IS_GOOD(state)) {
@@ -162,20 +473,19 @@ private:
         }
         if (state != PA_STREAM_READY)
             return;
+        const TSoundFrames& sound = *m_playing->sound;
         const size_t room = pa_stream_writable_size(m_stream);
-        const size_t frame = pa_frame_size(&m_spec);
-        const size_t left = size_t(m_playing->frames.size()) - m_written;
-        const size_t size = room == size_t(-1) ? 0 : std::min(room, left) / frame * frame;
-        if (size > 0 &&
-            pa_stream_write(m_stream, m_playing->frames.constData() + m_written, size, nullptr, 0, PA_SEEK_RELATIVE) == 0)
-            m_written += size;
-        if (m_written < size_t(m_playing->frames.size()))
+        const size_t left = sound.frames - m_written;
+        const size_t frames = room == size_t(-1) ? 0 : std::min(room / kStreamFrameBytes, left);
+        if (frames > 0 && pa_stream_write(m_stream, sound.samples.get() + m_written * 2, frames * kStreamFrameBytes, nullptr,
+                                          0, PA_SEEK_RELATIVE) == 0)
+            m_written += frames;
+        if (m_written < sound.frames)
             return;
         if (pa_operation* started = pa_stream_trigger(m_stream, nullptr, nullptr))
             pa_operation_unref(started);
         m_playing.reset();
     }
-
 
     std::mutex m_mutex;
     std::shared_ptr<const TSoundSample> m_asked;
@@ -183,67 +493,44 @@ private:
     // The connection's thread alone.
     uint64_t m_taken = 0;
     std::shared_ptr<const TSoundSample> m_playing;   // not yet handed over whole
-    size_t m_written = 0;
+    bool m_begun = false;      // its writing began (or waits for the stream being made)
+    bool m_demanded = false;   // the connection was asked for it
+    size_t m_written = 0;      // frames
     pa_stream* m_stream = nullptr;
-    pa_sample_spec m_spec{};
 };
 
 TSamplePlayer& Player()
 {
-    // Made when the first sound is read, at a run's start: the step only plays.
+    // Made when the first sound is asked for, at a run's start: the step only plays.
     static TSamplePlayer* const player = new TSamplePlayer;
     return *player;
 }
 
 } // namespace
 
-std::shared_ptr<const TSoundSample> SoundSampleOf(const QByteArray& wave)
+TSoundFrames SoundOfWave(const QByteArray& wave)
 {
-    if (wave.size() < 12 || !wave.startsWith("RIFF") || wave.mid(8, 4) != "WAVE")
-        return nullptr;
-    const char* const at = wave.constData();
-    pa_sample_spec spec{};
-    spec.format = PA_SAMPLE_INVALID;
-    for (qint64 chunk = 12; chunk + 8 <= wave.size();) {
-        const QByteArray id = wave.mid(chunk, 4);
-        const qint64 told = qFromLittleEndian<quint32>(at + chunk + 4);
-        const qint64 body = chunk + 8;
-        // What the file holds of it, whatever its size says.
-        const qint64 held = std::min<qint64>(told, wave.size() - body);
-        if (id == "fmt " && held >= 16) {
-            quint16 tag = qFromLittleEndian<quint16>(at + body);
-            const quint16 channels = qFromLittleEndian<quint16>(at + body + 2);
-            const quint16 bits = qFromLittleEndian<quint16>(at + body + 14);
-            // WAVE_FORMAT_EXTENSIBLE names its tag in the first bytes of its subformat.
-            if (tag == 0xfffe && held >= 40)
-                tag = qFromLittleEndian<quint16>(at + body + 24);
-            spec.format = FormatOf(tag, bits);
-            spec.rate = qFromLittleEndian<quint32>(at + body + 4);
-            spec.channels = uint8_t(std::min<quint16>(channels, 255));
-            const bool whole = qFromLittleEndian<quint16>(at + body + 12) == channels * (bits / 8);
-            if (channels > PA_CHANNELS_MAX || !whole || !pa_sample_spec_valid(&spec))
-                return nullptr;
-        } else if (id == "data" && spec.format != PA_SAMPLE_INVALID) {
-            auto sample = std::make_shared<TSoundSample>();
-            sample->format = spec.format;
-            sample->rate = spec.rate;
-            sample->channels = spec.channels;
-            sample->frames = wave.mid(body, held - held % qint64(pa_frame_size(&spec)));
-            return sample;
-        }
-        // After the chunk and its pad byte.
-        chunk = body + told + (told & 1);
-    }
-    return nullptr;
+    const TReadAt read = [&wave](int64_t at, void* into, int64_t count) {
+        const int64_t n = std::clamp<int64_t>(wave.size() - at, 0, count);
+        std::memcpy(into, wave.constData() + at, size_t(n));
+        return n;
+    };
+    return ReadWave(read, wave.size(), [] { return true; });
 }
 
-std::shared_ptr<const TSoundSample> ReadSoundSample(const QString& file)
+std::shared_ptr<const TSoundSample> ReadSoundSample(const QString& file, std::function<void(const TSoundFormat&)> refused)
 {
     Player();
-    QByteArray bytes;
-    if (!ReadWholeFile(file, kSoundMost, &bytes))
-        return nullptr;
-    return SoundSampleOf(bytes);
+    auto sample = std::make_shared<TSoundSample>();
+    sample->file = file;
+    sample->refused = std::move(refused);
+    TSoundReader::Get().Ask(sample);
+    return sample;
+}
+
+bool SoundSampleRead(const TSoundSample& sample)
+{
+    return sample.read.load(std::memory_order_acquire);
 }
 
 void PlaySoundSample(const std::shared_ptr<const TSoundSample>& sample)

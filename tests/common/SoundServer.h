@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -150,3 +151,38 @@ private:
     bool m_ok = false;
     QByteArray m_address;
 };
+
+// A 16-bit PCM WAV of a tone of 1 kHz in every channel, its amplitude a share of full scale.
+inline QByteArray ToneWave(int rate, int channels, int milliseconds, double amplitude = 0.25)
+{
+    const int64_t frames = int64_t(rate) * milliseconds / 1000;
+    QByteArray data(qsizetype(frames * channels * 2), '\0');
+    for (int64_t i = 0; i < frames; ++i) {
+        const auto v = int16_t(32767 * amplitude * std::sin(2 * M_PI * 1000 * double(i) / rate));
+        for (int c = 0; c < channels; ++c)
+            qToLittleEndian<int16_t>(v, data.data() + (i * channels + c) * 2);
+    }
+    QByteArray out("RIFF");
+    const auto u32 = [&out](uint32_t v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        out.append(b, 4);
+    };
+    const auto u16 = [&out](uint16_t v) {
+        char b[2];
+        qToLittleEndian(v, b);
+        out.append(b, 2);
+    };
+    u32(uint32_t(36 + data.size()));
+    out += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(uint16_t(channels));
+    u32(uint32_t(rate));
+    u32(uint32_t(rate * channels * 2));
+    u16(uint16_t(channels * 2));
+    u16(16);
+    out += "data";
+    u32(uint32_t(data.size()));
+    return out + data;
+}

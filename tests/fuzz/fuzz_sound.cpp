@@ -1,61 +1,55 @@
-// A sound module's WAV file, read at a run's start into frames as the sound server takes them
-// (platform/SoundSample.h): a sound taken has a format the server takes and whole frames, no
-// more bytes than the file holds.
+// A sound module's WAV file, read and converted to the stream's 16-bit stereo at 48 kHz
+// (platform/SoundSample.h): a sound played holds whole frames, about as many as its rate makes
+// of what the file holds, at most ten minutes; a format refused is one no sound module plays.
 
 #include "FuzzSupport.h"
 
 #include "platform/MessageBox.h"
 #include "platform/SoundSample.h"
 
-#include <pulse/sample.h>
+#include <QtEndian>
 
 #include <map>
 
 namespace {
 
-TFuzzReader u8("a sound of 8-bit samples taken");
-TFuzzReader s16("a sound of 16-bit samples taken");
-TFuzzReader s24("a sound of 24-bit samples taken");
-TFuzzReader s32("a sound of 32-bit samples taken");
-TFuzzReader float32("a sound of 32-bit floats taken");
-TFuzzReader many("a sound of more than two channels taken");
-TFuzzReader refused("a file refused as no sound");
-
-// Each format's reader and the bytes of one of its samples.
-struct TFormat {
-    TFuzzReader* reader;
-    int bytes;
-};
-const std::map<int, TFormat>& ByFormat()
-{
-    static const std::map<int, TFormat> formats = {{PA_SAMPLE_U8, {&u8, 1}},
-                                                   {PA_SAMPLE_S16LE, {&s16, 2}},
-                                                   {PA_SAMPLE_S24LE, {&s24, 3}},
-                                                   {PA_SAMPLE_S32LE, {&s32, 4}},
-                                                   {PA_SAMPLE_FLOAT32LE, {&float32, 4}}};
-    return formats;
-}
+TFuzzReader u8("a sound of 8-bit samples played");
+TFuzzReader s16("a sound of 16-bit samples played");
+TFuzzReader s24("a sound of 24-bit samples played");
+TFuzzReader s32("a sound of 32-bit samples played");
+TFuzzReader float32("a sound of 32-bit floats played");
+TFuzzReader many("a sound of more than two channels played");
+TFuzzReader resampled("a sound of another rate played");
+TFuzzReader refused("a format refused");
+TFuzzReader nothing("a file that is no sound");
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     TScopedMessageResponder& boxes = FuzzSetUp();
-    const auto sample = ReadSoundSample(WriteFuzzInput(data, size, ".wav"));
-    if (!sample) {
+    const TSoundFrames sound = SoundOfWave(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    const TSoundFormat& f = sound.format;
+    if (sound.refused) {
+        if (sound.played)
+            __builtin_trap();
         refused.Reached();
-        boxes.Clear();
-        return 0;
+    } else if (!sound.played) {
+        nothing.Reached();
+    } else {
+        static const std::map<int, TFuzzReader*> readers = {{8, &u8}, {16, &s16}, {24, &s24}, {32, &s32}};
+        const auto reader = f.tag == 3 ? &float32 : readers.count(f.bits) ? readers.at(f.bits) : nullptr;
+        // What the file holds, in frames, at most; brought to 48 kHz, with the resampler's margin.
+        const double held = double(size) / (f.channels * (f.bits / 8));
+        if (!reader || f.channels < 1 || f.channels > 32 || f.rate < 1 || f.rate > 384000 || !sound.samples ||
+            double(sound.frames) > held * 48000 / f.rate + 64 || sound.frames > size_t(48000) * 600)
+            __builtin_trap();
+        reader->Reached();
+        if (f.channels > 2)
+            many.Reached();
+        if (f.rate != 48000)
+            resampled.Reached();
     }
-    // What the server takes: up to PA_CHANNELS_MAX channels, up to PA_RATE_MAX frames a second.
-    const auto format = ByFormat().find(sample->format);
-    if (format == ByFormat().end() || sample->channels < 1 || sample->channels > PA_CHANNELS_MAX ||
-        sample->rate < 1 || sample->rate > PA_RATE_MAX || size_t(sample->frames.size()) > size ||
-        sample->frames.size() % (format->second.bytes * sample->channels) != 0)
-        __builtin_trap();
-    format->second.reader->Reached();
-    if (sample->channels > 2)
-        many.Reached();
     boxes.Clear();
     return 0;
 }

@@ -1,5 +1,6 @@
-// A sound module's WAV as the sound server takes it: what it holds of its sound, in the format
-// its header names, whatever its sizes say; anything the server does not play gives no sound.
+// A sound module's WAV as its stream plays it: what it holds of its sound, converted from the
+// format its header names to 16-bit stereo at 48 kHz, whatever its sizes say; a WAV of a format
+// no sound module plays is told as such, and anything else gives no sound.
 
 #include "platform/SoundSample.h"
 
@@ -7,7 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <pulse/sample.h>
+#include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -20,8 +22,9 @@ QByteArray Chunk(const char* id, quint32 size, const QByteArray& body)
 }
 
 // A format chunk: tag, channels, rate, bits (the block a frame of whole bytes); extensible,
-// the tag in its subformat.
-QByteArray Format(quint16 tag, quint16 channels, quint32 rate, quint16 bits, bool extensible = false)
+// the tag in its subformat and the speakers of mask.
+QByteArray Format(quint16 tag, quint16 channels, quint32 rate, quint16 bits, bool extensible = false,
+                  quint32 mask = 0)
 {
     QByteArray body(extensible ? 40 : 16, '\0');
     qToLittleEndian<quint16>(extensible ? 0xfffe : tag, body.data());
@@ -30,8 +33,10 @@ QByteArray Format(quint16 tag, quint16 channels, quint32 rate, quint16 bits, boo
     qToLittleEndian<quint32>(rate * channels * (bits / 8), body.data() + 8);
     qToLittleEndian<quint16>(quint16(channels * (bits / 8)), body.data() + 12);
     qToLittleEndian<quint16>(bits, body.data() + 14);
-    if (extensible)
+    if (extensible) {
+        qToLittleEndian<quint32>(mask, body.data() + 20);
         qToLittleEndian<quint16>(tag, body.data() + 24);
+    }
     return Chunk("fmt ", quint32(body.size()), body);
 }
 
@@ -42,55 +47,125 @@ QByteArray Riff(const QByteArray& chunks)
     return bytes + chunks;
 }
 
-TEST(SoundSampleTest, AWavesSoundIsWhatItHoldsInItsOwnFormat)
+// frames of one frame's bytes repeated.
+QByteArray Frames(int frames, const QByteArray& frame)
+{
+    return frame.repeated(frames);
+}
+
+TEST(SoundSampleTest, AWavesSoundIsWhatItHoldsAsTheStreamPlaysIt)
+{
+    const QByteArray s16 = Frames(2048, QByteArray("\x11\x11", 2));
+    const QByteArray halfFloat = [] {
+        QByteArray b(4, '\0');
+        qToLittleEndian<float>(0.5f, b.data());
+        return b;
+    }();
+    // A frame of six channels (FL FR FC LFE BL BR): each side the mean of its front, half the
+    // middle and its back, (1200 + 300 + 1200) / 2.5; the low frequencies are heard on neither.
+    const QByteArray six = [] {
+        QByteArray b(12, '\0');
+        const qint16 v[] = {1200, -1200, 600, 30000, 1200, -1200};
+        for (int c = 0; c < 6; ++c)
+            qToLittleEndian<qint16>(v[c], b.data() + 2 * c);
+        return b;
+    }();
+    const struct {
+        const char* what;
+        QByteArray wave;
+        bool played;
+        qint64 frames;      // -1: (held frames) * 48000 / rate, rounded up
+        qint64 held;        // frames of the file's
+        uint32_t rate;
+        int16_t left, right;   // the middle frame's
+    } cases[] = {
+        {"16-bit stereo at 48 kHz, as stored", Riff(Format(1, 2, 48000, 16) + Chunk("data", 8192, s16 + s16)), true,
+         2048, 2048, 48000, 0x1111, 0x1111},
+        {"16-bit mono at 8 kHz", Riff(Format(1, 1, 8000, 16) + Chunk("data", 4096, s16)), true, -1, 2048, 8000,
+         0x1111, 0x1111},
+        {"8-bit stereo at 22.05 kHz", Riff(Format(1, 2, 22050, 8) + Chunk("data", 4096, s16)), true, -1, 2048,
+         22050, -28416, -28416},
+        {"24-bit stereo, a frame cut",
+         Riff(Format(1, 2, 48000, 24) + Chunk("data", 6 * 683 + 4, Frames(684, QByteArray(6, '\x11')))), true, 683,
+         683, 48000, 0x1111, 0x1111},
+        {"32-bit", Riff(Format(1, 1, 48000, 32) + Chunk("data", 4096, s16)), true, 1024, 1024, 48000, 0x1111,
+         0x1111},
+        {"floats", Riff(Format(3, 1, 48000, 32) + Chunk("data", 4096, Frames(1024, halfFloat))), true, 1024, 1024,
+         48000, 16384, 16384},
+        {"six channels, extensible", Riff(Format(1, 6, 48000, 16, true, 0x3f) + Chunk("data", 12 * 1000,
+                                                                                    Frames(1000, six))),
+         true, 1000, 1000, 48000, 1080, -840},
+        {"its size says 4 GB", Riff(Format(1, 2, 48000, 16) + Chunk("data", 0xfffffff0, s16)), true, 1024, 1024,
+         48000, 0x1111, 0x1111},
+        {"an odd number of bytes", Riff(Format(1, 1, 48000, 16) + Chunk("data", 4097, s16 + '\x01')), true, 2048,
+         2048, 48000, 0x1111, 0x1111},
+        {"a chunk of odd size and its pad byte before it",
+         Riff(Format(1, 1, 48000, 16) + Chunk("LIST", 3, QByteArray("abc", 4)) + Chunk("data", 4096, s16)), true,
+         2048, 2048, 48000, 0x1111, 0x1111},
+        {"a sound before the format: the one after it",
+         Riff(Chunk("data", 2, "\x01\x01") + Format(1, 1, 48000, 16) + Chunk("data", 4096, s16)), true, 2048, 2048,
+         48000, 0x1111, 0x1111},
+        {"one frame a second", Riff(Format(1, 1, 1, 16) + Chunk("data", 128, s16.left(128))), true, -1, 64, 1, 0x1111,
+         0x1111},
+        {"no sound after the format", Riff(Chunk("data", 4096, s16) + Format(1, 1, 8000, 16)), false, 0, 0, 0, 0, 0},
+        {"a block that is no whole frame",
+         Riff(Format(1, 2, 48000, 16).replace(20, 2, QByteArray("\x03\x00", 2)) + Chunk("data", 4096, s16)), false, 0,
+         0, 0, 0, 0},
+        {"no WAV", QByteArray("RIFF\x10\0\0\0AVI LIST", 16) + s16, false, 0, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TSoundFrames sound = SoundOfWave(c.wave);
+        EXPECT_FALSE(sound.refused);
+        ASSERT_EQ(sound.played, c.played);
+        if (!c.played)
+            continue;
+        EXPECT_EQ(qint64(sound.frames), c.frames >= 0 ? c.frames : (c.held * 48000 + c.rate - 1) / c.rate);
+        ASSERT_GT(sound.frames, 0u);
+        // Resampled, within the filter's ripple.
+        const size_t middle = sound.frames / 2;
+        EXPECT_NEAR(sound.samples[2 * middle], c.left, 2);
+        EXPECT_NEAR(sound.samples[2 * middle + 1], c.right, 2);
+    }
+}
+
+// What no sound module plays is told with its format as the header names it.
+TEST(SoundSampleTest, AFormatNoSoundModulePlaysIsTold)
 {
     const QByteArray sound(4096, '\x11');
     const struct {
         const char* what;
-        QByteArray wave;
-        int format;   // PA_SAMPLE_INVALID: no sound
-        int channels;
+        QByteArray format;
+        uint16_t tag, bits, channels;
         uint32_t rate;
-        qsizetype bytes;
     } cases[] = {
-        {"16-bit mono", Riff(Format(1, 1, 8000, 16) + Chunk("data", 4096, sound)), PA_SAMPLE_S16LE, 1, 8000, 4096},
-        {"8-bit stereo", Riff(Format(1, 2, 22050, 8) + Chunk("data", 4096, sound)), PA_SAMPLE_U8, 2, 22050, 4096},
-        {"24-bit stereo, a frame cut", Riff(Format(1, 2, 48000, 24) + Chunk("data", 4096, sound)), PA_SAMPLE_S24LE, 2,
-         48000, 4092},
-        {"32-bit", Riff(Format(1, 1, 96000, 32) + Chunk("data", 4096, sound)), PA_SAMPLE_S32LE, 1, 96000, 4096},
-        {"floats", Riff(Format(3, 2, 44100, 32) + Chunk("data", 4096, sound)), PA_SAMPLE_FLOAT32LE, 2, 44100, 4096},
-        {"extensible", Riff(Format(1, 6, 48000, 16, true) + Chunk("data", 4096, sound)), PA_SAMPLE_S16LE, 6, 48000,
-         4092},
-        {"its size says 4 GB", Riff(Format(1, 1, 8000, 16) + Chunk("data", 0xfffffff0, sound)), PA_SAMPLE_S16LE, 1,
-         8000, 4096},
-        {"an odd number of bytes", Riff(Format(1, 1, 8000, 16) + Chunk("data", 4097, sound + '\x01')), PA_SAMPLE_S16LE,
-         1, 8000, 4096},
-        {"a chunk of odd size and its pad byte before it",
-         Riff(Format(1, 1, 8000, 16) + Chunk("LIST", 3, QByteArray("abc", 4)) + Chunk("data", 4096, sound)),
-         PA_SAMPLE_S16LE, 1, 8000, 4096},
-        {"a sound before the format: the one after it",
-         Riff(Chunk("data", 2, "\x01\x01") + Format(1, 1, 8000, 16) + Chunk("data", 4096, sound)), PA_SAMPLE_S16LE, 1,
-         8000, 4096},
-        {"one frame a second", Riff(Format(1, 1, 1, 16) + Chunk("data", 4096, sound)), PA_SAMPLE_S16LE, 1, 1, 4096},
-        {"ADPCM", Riff(Format(2, 1, 8000, 4) + Chunk("data", 4096, sound)), PA_SAMPLE_INVALID, 0, 0, 0},
-        {"floats of 64 bits", Riff(Format(3, 1, 8000, 64) + Chunk("data", 4096, sound)), PA_SAMPLE_INVALID, 0, 0, 0},
-        {"33 channels", Riff(Format(1, 33, 8000, 16) + Chunk("data", 4096, sound)), PA_SAMPLE_INVALID, 0, 0, 0},
-        {"500 kHz", Riff(Format(1, 1, 500000, 16) + Chunk("data", 4096, sound)), PA_SAMPLE_INVALID, 0, 0, 0},
-        {"no sound after the format", Riff(Chunk("data", 4096, sound) + Format(1, 1, 8000, 16)), PA_SAMPLE_INVALID, 0,
-         0, 0},
-        {"no WAV", QByteArray("RIFF\x10\0\0\0AVI LIST", 16) + sound, PA_SAMPLE_INVALID, 0, 0, 0},
+        {"Microsoft ADPCM", Format(2, 1, 8000, 4), 2, 4, 1, 8000},
+        {"A-law", Format(6, 1, 8000, 8), 6, 8, 1, 8000},
+        {"µ-law, extensible", Format(7, 2, 8000, 8, true), 7, 8, 2, 8000},
+        {"floats of 64 bits", Format(3, 1, 8000, 64), 3, 64, 1, 8000},
+        {"33 channels", Format(1, 33, 8000, 16), 1, 16, 33, 8000},
+        {"500 kHz", Format(1, 1, 500000, 16), 1, 16, 1, 500000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::shared_ptr<const TSoundSample> sample = SoundSampleOf(c.wave);
-        ASSERT_EQ(sample != nullptr, c.format != PA_SAMPLE_INVALID);
-        if (!sample)
-            continue;
-        EXPECT_EQ(sample->format, c.format);
-        EXPECT_EQ(sample->channels, c.channels);
-        EXPECT_EQ(sample->rate, c.rate);
-        EXPECT_EQ(sample->frames, sound.left(c.bytes));
+        const TSoundFrames refused = SoundOfWave(Riff(c.format + Chunk("data", 4096, sound)));
+        EXPECT_TRUE(refused.refused);
+        EXPECT_FALSE(refused.played);
+        EXPECT_EQ(refused.format.tag, c.tag);
+        EXPECT_EQ(refused.format.bits, c.bits);
+        EXPECT_EQ(refused.format.channels, c.channels);
+        EXPECT_EQ(refused.format.rate, c.rate);
     }
+}
+
+// A long sound of few bytes (8-bit mono at 8 kHz, eleven minutes: 5 MB) is kept for its first
+// ten minutes as the stream plays it, 115 MB, not the 127 MB the whole would take.
+TEST(SoundSampleTest, AtMostTenMinutesOfASoundAreKept)
+{
+    const TSoundFrames sound =
+        SoundOfWave(Riff(Format(1, 1, 8000, 8) + Chunk("data", 8000 * 660, QByteArray(8000 * 660, '\x90'))));
+    ASSERT_TRUE(sound.played);
+    EXPECT_EQ(sound.frames, size_t(48000) * 600);
 }
 
 } // namespace

@@ -22,14 +22,13 @@ private:
     TSoundCapture m_capture;
 };
 
-// The program reads the file itself, once, at the run's start (platform/SoundSample.h): a
-// step plays what was read, whatever the file holds by then.
+// The program reads the file itself, once, as the run starts (platform/SoundSample.h): a step
+// plays what was read, whatever the file holds by then.
 class TServerPlayer : public TSoundPlayer {
 public:
-    bool Load(const QString& fileName) override
+    void Load(const QString& fileName, std::function<void(const TSoundFormat&)> refused) override
     {
-        m_sample = ReadSoundSample(fileName);
-        return m_sample != nullptr;
+        m_sample = ReadSoundSample(fileName, std::move(refused));
     }
     void Play() override
     {
@@ -59,10 +58,13 @@ public:
         }
         return std::make_unique<TServerCapture>(m_inputNames[size_t(index)]);
     }
-    void AskOutputDevice(std::function<void(bool present)> answered) override
+    void AskOutputDevice(std::function<void(TOutputDevice output)> answered) override
     {
         TSoundConnection::Get().AskDevices([answered = std::move(answered)](const TSoundDevices& devices) {
-            answered(devices.server == TSoundServerAnswer::Answers && !devices.outputs.isEmpty());
+            answered(devices.server == TSoundServerAnswer::Silent ? TOutputDevice::Unanswered
+                     : devices.server == TSoundServerAnswer::Answers && !devices.outputs.isEmpty()
+                         ? TOutputDevice::Present
+                         : TOutputDevice::Missing);
         });
     }
     std::unique_ptr<TSoundPlayer> CreatePlayer() override { return std::make_unique<TServerPlayer>(); }
@@ -72,7 +74,7 @@ private:
 };
 
 TAudioSystem* g_installed = nullptr;
-bool g_reported[2] = {false, false};
+bool g_reported[3] = {false, false, false};
 
 } // namespace
 
@@ -91,22 +93,39 @@ void SetAudioSystem(TAudioSystem* system)
 
 void ReportMissingAudioDevice(TAudioKind kind, const QString& detail)
 {
-    bool& reported = g_reported[kind == TAudioKind::Output ? 0 : 1];
+    bool& reported = g_reported[int(kind)];
     if (reported)
         return;
     reported = true;
-    QString text = kind == TAudioKind::Output
-                       ? Lang3Q("Es ist kein Gerät zur Tonausgabe vorhanden; "
-                                "das Soundmodul bleibt stumm.",
-                                "There is no sound output device; the sound module stays silent.",
-                                "Aucun périphérique de sortie audio n'est présent ; "
-                                "le module sonore reste muet.")
-                       : Lang3Q("Das Aufnahmegerät kann nicht geöffnet werden; "
-                                "der Audioeingang liefert keine Werte.",
-                                "The recording device cannot be opened; "
-                                "the audio input gives no values.",
-                                "Le périphérique d'enregistrement ne peut pas être ouvert ; "
-                                "l'entrée audio ne fournit aucune valeur.");
+    QString text;
+    switch (kind) {
+    case TAudioKind::Output:
+        text = Lang3Q("Es ist kein Gerät zur Tonausgabe vorhanden; das Soundmodul bleibt stumm. Ist eines "
+                      "angeschlossen und läuft der Sound-Server des Systems, ist es ab dem nächsten Start der "
+                      "Simulation zu hören.",
+                      "There is no sound output device; the sound module stays silent. Once one is connected and "
+                      "the system's sound server runs, it is heard from the next start of the simulation.",
+                      "Aucun périphérique de sortie audio n'est présent ; le module sonore reste muet. Dès qu'un "
+                      "périphérique est branché et que le serveur de son du système fonctionne, il est audible à "
+                      "partir du prochain démarrage de la simulation.");
+        break;
+    case TAudioKind::OutputUnanswered:
+        text = Lang3Q("Der Sound-Server des Systems antwortet nicht; das Soundmodul bleibt stumm. Starten Sie ihn "
+                      "neu; ab dem nächsten Start der Simulation ist es dann zu hören.",
+                      "The system's sound server does not answer; the sound module stays silent. Restart it; the "
+                      "sound module is then heard from the next start of the simulation.",
+                      "Le serveur de son du système ne répond pas ; le module sonore reste muet. Redémarrez-le ; "
+                      "le module sonore est alors audible à partir du prochain démarrage de la simulation.");
+        break;
+    case TAudioKind::Input:
+        text = Lang3Q("Das Aufnahmegerät kann nicht geöffnet werden; "
+                      "der Audioeingang liefert keine Werte.",
+                      "The recording device cannot be opened; "
+                      "the audio input gives no values.",
+                      "Le périphérique d'enregistrement ne peut pas être ouvert ; "
+                      "l'entrée audio ne fournit aucune valeur.");
+        break;
+    }
     if (!detail.isEmpty())
         text += QLatin1Char('\n') + detail;
     MessageBoxText(text, QStringLiteral("Audio Device"), mbOK, mtWarning);
@@ -120,5 +139,6 @@ QString DeviceNotPresentText()
 
 void ResetAudioReports()
 {
-    g_reported[0] = g_reported[1] = false;
+    for (bool& reported : g_reported)
+        reported = false;
 }

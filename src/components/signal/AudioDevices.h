@@ -4,6 +4,8 @@
 // the program's one connection to it (platform/SoundConnection.h), asked where the window never
 // waits; a test installs its own for its lifetime.
 
+#include "platform/SoundSample.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -24,13 +26,21 @@ public:
 class TSoundPlayer {
 public:
     virtual ~TSoundPlayer() = default;
-    // Opens the file and makes it the sound Play starts, in place of the one before: at a
-    // run's start, never in a step. False, and no sound to play, when the file cannot be
-    // played. Each call reads the file afresh.
-    virtual bool Load(const QString& fileName) = 0;
-    // Starts the loaded sound in place of any sound playing; nothing when there is none. Opens
-    // and reads nothing: a step's.
+    // Has the file read, away from the window's thread, and makes it the sound Play starts, in
+    // place of the one before: at a run's start, never in a step. A file that cannot be played
+    // plays nothing; refused is called in the window's thread when it is a WAV of a format no
+    // sound module plays.
+    virtual void Load(const QString& fileName, std::function<void(const TSoundFormat&)> refused) = 0;
+    // Starts the loaded sound in place of any sound playing (once it is read); nothing when
+    // there is none. Opens and reads nothing: a step's.
     virtual void Play() = 0;
+};
+
+// What a run's sound output is.
+enum class TOutputDevice {
+    Present,
+    Missing,      // no sound server, or one without an output
+    Unanswered,   // a sound server takes the connection and does not answer
 };
 
 class TAudioSystem {
@@ -46,7 +56,7 @@ public:
     // Asks whether there is a device to play sound on, where the caller never waits: answered
     // is called with the answer in the window's thread, at once when it is known, else once
     // the sound server answered or was given up.
-    virtual void AskOutputDevice(std::function<void(bool present)> answered) = 0;
+    virtual void AskOutputDevice(std::function<void(TOutputDevice output)> answered) = 0;
     virtual std::unique_ptr<TSoundPlayer> CreatePlayer() = 0;
 };
 
@@ -56,8 +66,9 @@ TAudioSystem& AudioSystem();
 void SetAudioSystem(TAudioSystem* system);
 
 // Tells the user once per program session that the sound output, or a recording device, is
-// missing, in the current language; later calls of the same kind say nothing.
-enum class TAudioKind { Output, Input };
+// missing, or that the sound server does not answer the sound modules, in the current language;
+// later calls of the same kind say nothing.
+enum class TAudioKind { Output, OutputUnanswered, Input };
 void ReportMissingAudioDevice(TAudioKind kind, const QString& detail = QString());
 // "The device is not present." in the current language.
 QString DeviceNotPresentText();

@@ -28,18 +28,19 @@ public:
     void ReadData(TReader& reader, uint8_t version) override;
     int EditProperties() override;
     QString GetHint() const override;
-    // Plays the sound the run's start loaded, in place of any sound playing; without one the
+    // Plays the sound the run's start asked for, in place of any sound playing; without one the
     // edge plays nothing.
     void Calculate() override;
-    // The run's start: the file is read and handed to the player here, so that the step only
-    // plays. The start waits for no sound output: an edge before it answered plays once it has.
-    // Without a sound output nothing plays; the user is told once.
+    // The run's start: the file is handed to the player to be read away from the window, so
+    // that the step only plays. The start waits for neither the reading nor the sound output:
+    // an edge before either is done plays once both are. Without a sound output nothing plays
+    // for the run, and a WAV of a format no sound module plays stays silent; the user is told
+    // each once.
     void SimPrepare() override;
     void SimReset() override;
 
 private:
-    std::unique_ptr<TSoundPlayer> m_player;  // made at the first start
-    bool m_loaded = false;                   // the player holds this run's sound
+    std::unique_ptr<TSoundPlayer> m_player;  // this run's sound; none without a sound output
     // Whether the component still lives when the sound output answers.
     std::shared_ptr<char> m_alive = std::make_shared<char>();
 };

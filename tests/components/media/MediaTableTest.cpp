@@ -37,41 +37,6 @@
 
 namespace {
 
-// A 16-bit PCM WAV of a tone in every channel.
-QByteArray Wave(int rate, int channels, int milliseconds, double amplitude = 0.25)
-{
-    const int64_t frames = int64_t(rate) * milliseconds / 1000;
-    QByteArray data(qsizetype(frames * channels * 2), '\0');
-    for (int64_t i = 0; i < frames; ++i) {
-        const auto v = int16_t(32767 * amplitude * std::sin(2 * M_PI * 1000 * double(i) / rate));
-        for (int c = 0; c < channels; ++c)
-            qToLittleEndian<int16_t>(v, data.data() + (i * channels + c) * 2);
-    }
-    QByteArray out("RIFF");
-    const auto u32 = [&out](uint32_t v) {
-        char b[4];
-        qToLittleEndian(v, b);
-        out.append(b, 4);
-    };
-    const auto u16 = [&out](uint16_t v) {
-        char b[2];
-        qToLittleEndian(v, b);
-        out.append(b, 2);
-    };
-    u32(uint32_t(36 + data.size()));
-    out += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(uint16_t(channels));
-    u32(uint32_t(rate));
-    u32(uint32_t(rate * channels * 2));
-    u16(uint16_t(channels * 2));
-    u16(16);
-    out += "data";
-    u32(uint32_t(data.size()));
-    return out + data;
-}
-
 struct TRow {
     const char* medium;   // a fixture, else a file the test writes
     enum TShows { Picture, Sound, Word } shows;
@@ -236,13 +201,13 @@ bool Pactl(const QString& server, const QStringList& arguments)
 
 TEST_F(MediaTableTest, EachMediumPlaysOrSaysWhyAndNoneEndsTheProgramOrItsMediaProcess)
 {
-    Write("wave-500k.wav", Wave(500000, 1, 200));
-    Write("wave-1M.wav", Wave(1000000, 1, 200));
-    Write("wave-65.wav", Wave(8000, 65, 200));
-    Write("wave-512.wav", Wave(8000, 512, 100));
+    Write("wave-500k.wav", ToneWave(500000, 1, 200));
+    Write("wave-1M.wav", ToneWave(1000000, 1, 200));
+    Write("wave-65.wav", ToneWave(8000, 65, 200));
+    Write("wave-512.wav", ToneWave(8000, 512, 100));
     Write("words.mp3", "no sound at all\n");
     // Raw samples under an MP3's name, which FFmpeg's MP3 reader takes by the name alone.
-    Write("samples.mp3", Wave(22050, 1, 500).mid(44));
+    Write("samples.mp3", ToneWave(22050, 1, 500).mid(44));
     QFile cut(File("junk-100.mp3"));
     ASSERT_TRUE(cut.open(QIODevice::ReadOnly));
     Write("cut.dat", cut.readAll());
@@ -339,7 +304,7 @@ TEST_F(MediaTableTest, LargeVideosPlayScaledToThePlayer)
 // the sound output stopped before it had begun to play them.
 TEST_F(MediaTableTest, AClickIsHeardToItsLastSample)
 {
-    Write("click.wav", Wave(22050, 1, 50, 0.5));
+    Write("click.wav", ToneWave(22050, 1, 50, 0.5));
     // Each click's milliseconds louder than the mark, as its tone (1 kHz at half of full scale,
     // 440 Hz at an eighth), in both channels at 0.71 of it, has them: all but its passes through 0.
     const std::pair<const char*, double> clicks[] = {{"click.wav", 47}, {"click.mp3", 38}};
@@ -374,7 +339,7 @@ TEST_F(MediaTableTest, EightPlayersWhoseSoundTurnsMonoPlayAtOnceAndAreHeard)
 // stays that of one connection (its pools and the server's: 256 MB here), the program's.
 TEST_F(MediaTableTest, AHundredSoundPlayersPlayAtOnce)
 {
-    Write("long.wav", Wave(48000, 2, 3000));
+    Write("long.wav", ToneWave(48000, 2, 3000));
     const std::vector<TRow> rows(100, TRow{"long.wav", TRow::Sound, "", 0});
     const auto played = PlayAll(rows, 120000);
     const qint64 process = TMediaProcess::Instance().Pid();
@@ -414,7 +379,7 @@ TEST_F(MediaTableTest, AHundredSoundPlayersPlayAtOnce)
 // medium said the sound output did not take its sound.
 TEST_F(MediaTableTest, AMediumWhoseServerStallsIsHeardAgainWhenItAnswers)
 {
-    Write("long-tone.wav", Wave(48000, 2, 6000));
+    Write("long-tone.wav", ToneWave(48000, 2, 6000));
     TRecording recording(server.Address());
     ASSERT_TRUE(recording.Started()) << "parec (scripts/deps.sh) did not start";
     QElapsedTimer playing, stalled;
@@ -444,7 +409,7 @@ TEST_F(MediaTableTest, AMediumWhoseServerStallsIsHeardAgainWhenItAnswers)
 // no word.
 TEST_F(MediaTableTest, AMediumWhoseServerStopsAnsweringPlaysOnAndSaysSo)
 {
-    Write("ten-tones.wav", Wave(48000, 2, 10000));
+    Write("ten-tones.wav", ToneWave(48000, 2, 10000));
     bool stopped = false;
     const TRow row{"ten-tones.wav", TRow::Sound, "", 0};
     const auto played = PlayAll({row}, 60000, [&](const TPlayed& p) {
@@ -466,7 +431,7 @@ TEST_F(MediaTableTest, AMediumWhoseServerStopsAnsweringPlaysOnAndSaysSo)
 // were given up after 2 s, and their media played on in silence with no word.
 TEST_F(MediaTableTest, AStreamTheServerDoesNotReadYetWaitsAndIsHeard)
 {
-    Write("tone.wav", Wave(48000, 2, 1000));
+    Write("tone.wav", ToneWave(48000, 2, 1000));
     TRecording recording(server.Address());
     ASSERT_TRUE(recording.Started()) << "parec (scripts/deps.sh) did not start";
     const QStringList suspend{QStringLiteral("suspend-sink"), QStringLiteral("null"), QStringLiteral("1")};
@@ -500,7 +465,7 @@ TEST_F(MediaTableTest, AStreamTheServerDoesNotReadYetWaitsAndIsHeard)
 // The connection was made once a process: every later medium played without sound.
 TEST_F(MediaTableTest, ASoundServerStartedAgainOrLateIsHeardByTheNextMedium)
 {
-    Write("one-tone.wav", Wave(48000, 2, 1000));
+    Write("one-tone.wav", ToneWave(48000, 2, 1000));
     QTemporaryDir folder;   // where each server lives, at one address
     qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(folder.path()) + "/native");
     const TRow row{"one-tone.wav", TRow::Sound, "", 0};

@@ -6,11 +6,11 @@
 #include "components/signal/AudioInput.h"
 #include "components/signal/RegisterSignalBlocks.h"
 #include "components/signal/Sound.h"
+#include "platform/Context.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
+#include "platform/NotShownNotice.h"
 #include "platform/SoundConnection.h"
-
-#include "platform/MessageBox.h"
 
 #include "common/OpenWatch.h"
 #include "common/LoopProbe.h"
@@ -99,18 +99,17 @@ public:
         }
         return std::make_unique<TFakeCapture>(recording);
     }
-    void AskOutputDevice(std::function<void(bool)> answered) override { answered(output); }
+    void AskOutputDevice(std::function<void(TOutputDevice)> answered) override
+    {
+        answered(output ? TOutputDevice::Present : TOutputDevice::Missing);
+    }
     std::unique_ptr<TSoundPlayer> CreatePlayer() override
     {
         struct TPlayer : TSoundPlayer {
             QStringList& log;
             QString loaded;
             explicit TPlayer(QStringList& l) : log(l) {}
-            bool Load(const QString& name) override
-            {
-                loaded = name;
-                return true;
-            }
+            void Load(const QString& name, std::function<void(const TSoundFormat&)>) override { loaded = name; }
             void Play() override { log << loaded; }
         };
         return std::make_unique<TPlayer>(played);
@@ -130,7 +129,17 @@ protected:
     {
         SetAudioSystem(nullptr);
         ResetAudioReports();
+        qunsetenv("PULSE_SERVER");
         TTimedComponentTest::TearDown();
+    }
+    // The program's own devices, on the server, once it takes players.
+    static bool PlayOn(TSoundServer& server)
+    {
+        if (!server.Ready())
+            return false;
+        qputenv("PULSE_SERVER", server.Address().toUtf8());
+        SetAudioSystem(nullptr);
+        return true;
     }
     // n frames whose left and right samples come from the functions of the frame number.
     template <class L, class R>
@@ -492,7 +501,8 @@ bool PlayToldSounds()
     const qint64 growTo = qEnvironmentVariable(kSoundsGrowTo).toLongLong();
     const std::unique_ptr<TSoundPlayer> player = AudioSystem().CreatePlayer();
     for (const QString& sound : qEnvironmentVariable(kSoundsToPlay).split(u'\n')) {
-        player->Load(sound);
+        player->Load(sound, {});
+        QTest::qWait(100);   // read
         if (growTo > 0)
             QFile::resize(sound, growTo);
         player->Play();
@@ -623,7 +633,8 @@ TEST(SoundFileTest, ASoundOfFewFramesASecondEndsNothing)
 // A probe of the window's event loop sees no gap of 100 ms while the run starts and goes on: Qt,
 // asked at the start, waited for the silent server for ever, and a start that waited 2 s for it
 // in the window's thread passed. The silent server is given up and told once for each kind of
-// device; with the answering one nothing is told, and the sheet lists its recording device.
+// device, to the sound modules as a server that does not answer (it was told as no sound output
+// device); with the answering one nothing is told, and the sheet lists its recording device.
 TEST_F(AudioTest, ARunStartWaitsForNoSoundServer)
 {
     static constexpr char kServer[] = "TAVRINOL_SOUND_SERVER_ANSWERS";
@@ -678,7 +689,10 @@ TEST_F(AudioTest, ARunStartWaitsForNoSoundServer)
         EXPECT_TRUE(a->AudioInput.Opened());
     } else {
         ASSERT_EQ(messages.Requests().size(), 2u);
-        EXPECT_TRUE(messages.Requests()[0].text.startsWith("There is no sound output device"));
+        // As what it is, not as a missing device.
+        EXPECT_EQ(messages.Requests()[0].text.toStdString(),
+                  "The system's sound server does not answer; the sound module stays silent. Restart it; the sound "
+                  "module is then heard from the next start of the simulation.");
         EXPECT_TRUE(messages.Requests()[1].text.startsWith("The recording device cannot be opened"));
         EXPECT_FALSE(a->AudioInput.Opened());
     }
@@ -877,4 +891,224 @@ TEST_F(AudioTest, AnAudioInputRecordsTheServersSource)
     a->SimEnd();
     EXPECT_TRUE(messages.Requests().empty());
     qunsetenv("PULSE_SERVER");
+}
+
+namespace {
+
+// The file name in dir that bytes were written as.
+QString SoundFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString file = dir.filePath(name);
+    QFile out(file);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    return file;
+}
+
+// A falling edge at the module's input, as two steps.
+void Edge(TBTSound& sound, TInputs& in)
+{
+    in.Set(0, 5.0);
+    sound.Calculate();
+    in.Set(0, 0.0);
+    sound.Calculate();
+}
+
+// The index the server gave the last stream made of those it holds; -1 for none.
+int LastStreamMade(const TSoundServer& server)
+{
+    const QList<QByteArray> held = server.Holds(QStringLiteral("sink-inputs"));
+    return held.isEmpty() ? -1 : held.last().split('\t').first().toInt();
+}
+
+// The process's resident memory now and at its peak since ResetPeakMemory, in kB.
+qint64 MemoryKB(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+bool ResetPeakMemory()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+} // namespace
+
+// A beep of 8 kHz mono and an alarm of 22.05 kHz stereo on two sound modules, played in turn:
+// each edge is heard as the rule has it (a sound played stops the one that plays), recorded from
+// the sink's monitor, in the one stream of the sound modules made for the first edge, into whose
+// format each sound was converted once as it was read. A stream was made at each change of
+// format, and the alarm was never heard.
+TEST_F(AudioTest, TwoSoundModulesOfTwoFormatsAreHeardEdgeByEdge)
+{
+    TSoundServer server;
+    ASSERT_TRUE(PlayOn(server)) << "PulseAudio (scripts/deps.sh) did not start";
+    TRecording recording(server.Address());
+    ASSERT_TRUE(recording.Started()) << "parec (scripts/deps.sh) did not start";
+    QTemporaryDir dir;
+    auto beep = Create<TBTSound>();
+    beep->FileName = SoundFile(dir, QStringLiteral("beep.wav"), ToneWave(8000, 1, 200));
+    auto alarm = Create<TBTSound>();
+    alarm->FileName = SoundFile(dir, QStringLiteral("alarm.wav"), ToneWave(22050, 2, 2500));
+    for (TBTSound* s : {beep.get(), alarm.get()}) {
+        s->SimPrepare();
+        s->SimReset();
+    }
+    TInputs beeps(*beep), alarms(*alarm);
+    Edge(*beep, beeps);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LastStreamMade(server) >= 0; }, 5000));
+    const int made = LastStreamMade(server);
+    // A beep (0.2 s), the alarm for 1 s, a beep, the alarm for 1 s: some 2.4 s, of which a tone
+    // is loud 92 %.
+    QElapsedTimer since;
+    since.start();
+    const auto at = [&](qint64 ms) { QTest::qWait(int(std::max<qint64>(0, ms - since.elapsed()))); };
+    at(500);
+    Edge(*alarm, alarms);
+    at(1500);
+    Edge(*beep, beeps);
+    at(2000);
+    Edge(*alarm, alarms);
+    at(3000);
+    const double loud = recording.LoudMs();
+    EXPECT_GT(loud, 1800) << "heard " << loud << " ms";
+    EXPECT_LT(loud, 2800) << "heard " << loud << " ms";
+    EXPECT_EQ(LastStreamMade(server), made) << "an edge made a stream";
+    EXPECT_TRUE(messages.Requests().empty());
+}
+
+// Four sound modules naming one WAV of 64 MB, started as the window starts a run, the first with
+// an edge at once: the window's event loop shows no gap of 100 ms, with a sound server and
+// without one (the start read the file in the window's thread, once for each module, 3.7 to
+// 6.5 s); with the server the file is read once for the four, into the sound without a second
+// copy (the process's peak memory grows by less than one and a half times the file), and the
+// early edge is heard once its sound is read.
+TEST_F(AudioTest, ARunStartOfFourModulesOfALargeWaveReadsNothingInTheWindow)
+{
+    constexpr qsizetype kFile = qsizetype(64) << 20;
+    QTemporaryDir dir;
+    // 16-bit stereo at 48 kHz, as the stream plays it: read as it is stored.
+    const QByteArray second = ToneWave(48000, 2, 1000);
+    QByteArray wave = second.left(44) + second.mid(44).repeated(kFile / (second.size() - 44) + 1);
+    wave.truncate(kFile);
+    qToLittleEndian<quint32>(quint32(kFile - 8), wave.data() + 4);
+    qToLittleEndian<quint32>(quint32(kFile - 44), wave.data() + 40);
+    const QString file = SoundFile(dir, QStringLiteral("alarm.wav"), wave);
+    wave.clear();
+    SetAudioSystem(nullptr);
+    for (const bool answers : {true, false}) {
+        SCOPED_TRACE(answers ? "a sound server" : "none");
+        std::unique_ptr<TSoundServer> server;
+        std::unique_ptr<TRecording> recording;
+        if (answers) {
+            server = std::make_unique<TSoundServer>();
+            ASSERT_TRUE(server->Ready()) << "PulseAudio (scripts/deps.sh) did not start";
+            qputenv("PULSE_SERVER", server->Address().toUtf8());
+            recording = std::make_unique<TRecording>(server->Address());
+            ASSERT_TRUE(recording->Started()) << "parec (scripts/deps.sh) did not start";
+            QTest::qWait(300);   // the recording runs
+        } else {
+            qputenv("PULSE_SERVER", "unix:/nonexistent");
+        }
+        TSoundConnection::Get().ForgetForTesting();
+        std::vector<std::unique_ptr<TBTSound>> modules;
+        for (int i = 0; i < 4; ++i) {
+            modules.push_back(Create<TBTSound>());
+            modules.back()->FileName = file;
+        }
+        TInputs in(*modules.front());
+        const qint64 resident = MemoryKB("VmRSS:");
+        ASSERT_TRUE(ResetPeakMemory());
+        const TLoopProbe probe;
+        QTimer::singleShot(0, [&] {
+            for (const auto& s : modules) {
+                s->SimPrepare();
+                s->SimReset();
+            }
+            Edge(*modules.front(), in);
+        });
+        QTest::qWait(3000);
+        EXPECT_LT(probe.LongestMs(), 100);
+        if (answers) {
+            EXPECT_LT(MemoryKB("VmHWM:") - resident, kFile * 3 / 2 / 1024) << "read more than once, or copied";
+            const double loud = recording->LoudMs();
+            EXPECT_GT(loud, 500) << "heard " << loud << " ms";
+        }
+    }
+    EXPECT_TRUE(messages.Requests().size() <= 1u);   // no sound output, without the server
+}
+
+// A sound module's edges with the program's own player and a sound server that answers: the step
+// hands the sound over and allocates nothing.
+TEST_F(AudioTest, ASoundModulesEdgesAllocateNothing)
+{
+    TSoundServer server;
+    ASSERT_TRUE(PlayOn(server)) << "PulseAudio (scripts/deps.sh) did not start";
+    QTemporaryDir dir;
+    auto s = Create<TBTSound>();
+    s->FileName = BellFile(dir, 100);
+    s->SimPrepare();
+    s->SimReset();
+    QTest::qWait(500);   // read, and the server answered
+    TInputs in(*s);
+    long allocations = 0;
+    for (int edge = 0; edge < 200; ++edge) {
+        for (const double level : {5.0, 0.0}) {
+            in.Set(0, level);
+            const long made = AllocationsOf([&] { s->Calculate(); });
+            ASSERT_GE(made, 0) << "the allocations cannot be counted";
+            allocations += made;
+        }
+        if (edge % 20 == 0)
+            QTest::qWait(20);   // the sounds are played meanwhile
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_TRUE(messages.Requests().empty());
+}
+
+// A WAV of a format no sound module plays (A-law, µ-law, ADPCM) is told once, naming the file and
+// its format, in the person's language, whichever modules and runs name it: it stayed silent
+// with no word.
+TEST_F(AudioTest, AWaveOfAFormatNotPlayedIsToldOnce)
+{
+    TSoundServer server;
+    ASSERT_TRUE(PlayOn(server)) << "PulseAudio (scripts/deps.sh) did not start";
+    QTemporaryDir dir;
+    // The bell with its format's tag made A-law's (6) and its samples 8 bits.
+    QByteArray alaw = Bell(100);
+    qToLittleEndian<quint16>(6, alaw.data() + 20);
+    qToLittleEndian<quint32>(8000, alaw.data() + 28);
+    qToLittleEndian<quint16>(1, alaw.data() + 32);
+    qToLittleEndian<quint16>(8, alaw.data() + 34);
+    const QString file = SoundFile(dir, QStringLiteral("Glocke.wav"), alaw);
+    const char* const said[] = {
+        "Das Soundmodul spielt „Glocke.wav“ nicht ab: Sein Format (A-law, 8 Bit, 1 Kanal, 8000 Hz) liest es nicht. "
+        "Speichern Sie den Ton als PCM-WAV mit 8, 16, 24 oder 32 Bit (bis 32 Kanäle, bis 384000 Hz).",
+        "The sound module does not play \"Glocke.wav\": it does not read its format (A-law, 8 bits, 1 channel, "
+        "8000 Hz). Save the sound as a PCM WAV of 8, 16, 24 or 32 bits (up to 32 channels, up to 384000 Hz).",
+        "Le module sonore ne lit pas « Glocke.wav » : il ne lit pas son format (A-law, 8 bits, 1 canal, 8000 Hz). "
+        "Enregistrez le son en WAV PCM de 8, 16, 24 ou 32 bits (jusqu'à 32 canaux, jusqu'à 384000 Hz)."};
+    for (int language = 0; language < 3; ++language) {
+        SCOPED_TRACE(language);
+        Ctx().CurrentLanguage = uint8_t(language);
+        ForgetNotShownTold();
+        messages.Clear();
+        auto s1 = Create<TBTSound>();
+        auto s2 = Create<TBTSound>();
+        for (int run = 0; run < 2; ++run)
+            for (TBTSound* s : {s1.get(), s2.get()}) {
+                s->FileName = file;
+                s->SimPrepare();
+                s->SimReset();
+            }
+        QTest::qWait(500);   // read, and told
+        ASSERT_EQ(messages.Requests().size(), 1u);
+        EXPECT_EQ(messages.Requests()[0].text.toStdString(), said[language]);
+    }
 }
