@@ -6,6 +6,8 @@
 #include <pulse/stream.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -18,17 +20,28 @@ constexpr int kChannels = 2;
 constexpr size_t kKeptBytes = size_t(kRate) * kChannels * sizeof(int16_t);
 // How much the server hands over at a time.
 constexpr pa_usec_t kFragmentUs = 20000;
+// How often a recording whose stream went asks for it anew.
+constexpr std::chrono::seconds kAskAgainEvery(1);
 
 } // namespace
 
 struct TSoundCapture::TState {
+    const std::string source;
     // The reader's and the connection's thread's.
     std::mutex mutex;
     std::vector<char> ring = std::vector<char>(kKeptBytes);
     size_t first = 0, held = 0;
+    // Set on the connection's thread when its stream went (the server ended, or the source);
+    // the reader then has the connection made anew, and the stream is made on it.
+    std::atomic<bool> lost{false};
+    // The reader's alone.
+    std::chrono::steady_clock::time_point askedAgain{};
     // The connection's thread alone.
     pa_stream* stream = nullptr;
     bool running = false;
+    bool ended = false;
+
+    explicit TState(std::string name) : source(std::move(name)) {}
 
     void Keep(const char* data, size_t size)
     {
@@ -56,49 +69,94 @@ struct TSoundCapture::TState {
             if (pa_operation* done = pa_stream_cork(stream, running ? 0 : 1, nullptr, nullptr))
                 pa_operation_unref(done);
     }
+    // On the connection's thread: the stream, where there is none and the connection answers.
+    void Connect();
 };
 
-TSoundCapture::TSoundCapture(std::string source) : m_state(std::make_shared<TState>())
+namespace {
+
+// The recordings on the connection: those whose stream went are given one anew once it answers.
+// The connection's thread alone.
+std::vector<std::weak_ptr<TSoundCapture::TState>>& Recordings()
 {
-    TSoundConnection::Get().Run([state = m_state, source = std::move(source)] {
-        pa_context* context = TSoundConnection::Get().Context();
-        if (!context)
-            return;
-        pa_sample_spec spec{};
-        spec.format = PA_SAMPLE_S16LE;
-        spec.rate = kRate;
-        spec.channels = kChannels;
-        state->stream = pa_stream_new(context, "audio input", &spec, nullptr);
-        if (!state->stream)
-            return;
-        TState* const held = state.get();
-        pa_stream_set_state_callback(
-            state->stream, [](pa_stream*, void* s) { static_cast<TState*>(s)->Cork(); }, held);
-        pa_stream_set_read_callback(
-            state->stream,
-            [](pa_stream* stream, size_t, void* s) {
-                const void* data = nullptr;
-                size_t size = 0;
-                while (pa_stream_peek(stream, &data, &size) == 0 && size > 0) {
-                    // A hole (data null) is what the server lost: nothing to keep.
-                    if (data)
-                        static_cast<TState*>(s)->Keep(static_cast<const char*>(data), size);
-                    pa_stream_drop(stream);
-                }
-            },
-            held);
-        pa_buffer_attr buffer{};
-        buffer.maxlength = uint32_t(-1);
-        buffer.fragsize = uint32_t(pa_usec_to_bytes(kFragmentUs, &spec));
-        const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
-        if (pa_stream_connect_record(state->stream, source.c_str(), &buffer, flags) < 0)
+    // Kept for the program's life, as the connection's thread is.
+    static auto* const recordings = new std::vector<std::weak_ptr<TSoundCapture::TState>>;
+    static bool listening = false;
+    if (!listening) {
+        listening = true;
+        TSoundConnection::Get().Listen([] {
+            std::erase_if(*recordings, [](const auto& r) { return r.expired(); });
+            for (const auto& recording : *recordings)
+                if (const auto state = recording.lock())
+                    state->Connect();
+        });
+    }
+    return *recordings;
+}
+
+} // namespace
+
+void TSoundCapture::TState::Connect()
+{
+    pa_context* context = TSoundConnection::Get().Context();
+    if (ended || stream || !context)
+        return;
+    pa_sample_spec spec{};
+    spec.format = PA_SAMPLE_S16LE;
+    spec.rate = kRate;
+    spec.channels = kChannels;
+    stream = pa_stream_new(context, "audio input", &spec, nullptr);
+    if (!stream)
+        return;
+    lost = false;
+    pa_stream_set_state_callback(
+        stream,
+        [](pa_stream* s, void* self) {
+            auto* state = static_cast<TState*>(self);
+            if (PA_STREAM_IS_GOOD(pa_stream_get_state(s)))
+                return state->Cork();
+            // The server or the source went: the reader asks for the stream anew.
             EndSoundStream(state->stream);
+            state->lost = true;
+        },
+        this);
+    pa_stream_set_read_callback(
+        stream,
+        [](pa_stream* s, size_t, void* self) {
+            const void* data = nullptr;
+            size_t size = 0;
+            while (pa_stream_peek(s, &data, &size) == 0 && size > 0) {
+                // A hole (data null) is what the server lost: nothing to keep.
+                if (data)
+                    static_cast<TState*>(self)->Keep(static_cast<const char*>(data), size);
+                pa_stream_drop(s);
+            }
+        },
+        this);
+    pa_buffer_attr buffer{};
+    buffer.maxlength = uint32_t(-1);
+    buffer.fragsize = uint32_t(pa_usec_to_bytes(kFragmentUs, &spec));
+    const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
+    if (pa_stream_connect_record(stream, source.c_str(), &buffer, flags) < 0) {
+        EndSoundStream(stream);
+        lost = true;
+    }
+}
+
+TSoundCapture::TSoundCapture(std::string source) : m_state(std::make_shared<TState>(std::move(source)))
+{
+    TSoundConnection::Get().Run([state = m_state] {
+        Recordings().push_back(state);
+        state->Connect();
     });
 }
 
 TSoundCapture::~TSoundCapture()
 {
-    TSoundConnection::Get().Run([state = m_state] { EndSoundStream(state->stream); });
+    TSoundConnection::Get().Run([state = m_state] {
+        state->ended = true;
+        EndSoundStream(state->stream);
+    });
 }
 
 void TSoundCapture::Start()
@@ -122,6 +180,16 @@ void TSoundCapture::Stop()
 int64_t TSoundCapture::Read(char* data, int64_t most)
 {
     TState& state = *m_state;
+    if (state.lost) {
+        // Without waiting or allocating: the connection is made anew if its last try is a second
+        // past, and its thread called to make the stream, at most once a second.
+        const auto now = std::chrono::steady_clock::now();
+        if (now - state.askedAgain >= kAskAgainEvery) {
+            state.askedAgain = now;
+            TSoundConnection::Get().Demand();
+            TSoundConnection::Get().Nudge();
+        }
+    }
     const std::lock_guard<std::mutex> lock(state.mutex);
     size_t size = std::min(state.held, size_t(std::max<int64_t>(most, 0)));
     const size_t read = size;

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSet>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1111,4 +1112,44 @@ TEST_F(AudioTest, AWaveOfAFormatNotPlayedIsToldOnce)
         ASSERT_EQ(messages.Requests().size(), 1u);
         EXPECT_EQ(messages.Requests()[0].text.toStdString(), said[language]);
     }
+}
+
+// An audio input records again once its sound server is back, ended and started again at its
+// address while the run goes on: it recorded nothing more for the rest of the run.
+TEST_F(AudioTest, AnAudioInputRecordsAgainAfterItsServerStartedAgain)
+{
+    QTemporaryDir folder;   // where each server lives, at one address
+    qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(folder.path()) + "/native");
+    // A tone whose period is no whole number of the steps' 441 frames.
+    const QStringList sine{QStringLiteral("module-sine-source frequency=440")};
+    auto first = std::make_unique<TSoundServer>(true, folder.path(), sine);
+    ASSERT_TRUE(first->Ready()) << "PulseAudio (scripts/deps.sh) did not start";
+    SetAudioSystem(nullptr);
+    TSoundConnection::Get().ForgetForTesting();
+    auto a = Create<TBTAudioTrigger>();
+    a->DeviceIndex = 1;
+    a->SimPrepare();
+    // Steps until the left channel took more than `values` values (a sine that is recorded
+    // changes, one held stays).
+    const auto records = [&](int values, int withinMs) {
+        QSet<double> seen;
+        return QTest::qWaitFor(
+            [&] {
+                StepAfter(*a, 10 * kMs);
+                seen.insert(Left(*a));
+                return seen.size() > values;
+            },
+            withinMs);
+    };
+    ASSERT_TRUE(records(20, 10000));
+    first.reset();
+    QFile::remove(folder.filePath(QStringLiteral("native")));   // a socket it may have left
+    // What was recorded before plays out; then the outputs hold their last values.
+    records(1000, 1500);
+    ASSERT_FALSE(records(1, 1000)) << "recorded without a server";
+    TSoundServer again(true, folder.path(), sine);
+    ASSERT_TRUE(again.Ready()) << "PulseAudio (scripts/deps.sh) did not start";
+    EXPECT_TRUE(records(20, 10000));
+    a->SimEnd();
+    EXPECT_TRUE(messages.Requests().empty());
 }
