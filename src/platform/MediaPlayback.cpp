@@ -274,12 +274,13 @@ bool TMediaPlayback::MediaMessage(media_wire::TToProgram kind, media_wire::TRead
     case media_wire::TToProgram::Silent: {
         const uint8_t why = r.U8();
         static constexpr TProblem kSilences[] = {TProblem::NoSoundOutput, TProblem::SoundRefused,
-                                                 TProblem::SoundUnanswered, TProblem::SoundNotAnswering};
+                                                 TProblem::SoundUnanswered, TProblem::SoundNotAnswering,
+                                                 TProblem::SoundEnded, TProblem::None};
         if (!r.Whole() || m_state != TState::Loaded || why < uint8_t(media_wire::TSilence::NoOutput) ||
-            why > uint8_t(media_wire::TSilence::NotAnswering))
+            why > uint8_t(media_wire::TSilence::Heard))
             return false;
-        // A word of its own it had (its pictures unread) stands.
-        if (m_problem == TProblem::None) {
+        // Said while it is so: a word of its own it had (its pictures unread) stands.
+        if (m_problem == TProblem::None || Silent()) {
             m_problem = kSilences[why - uint8_t(media_wire::TSilence::NoOutput)];
             Changed();
         }

@@ -36,6 +36,7 @@ public:
         SoundRefused,    // it plays without sound: the sound server did not take it
         SoundUnanswered, // it plays without sound: the sound server stopped answering
         SoundNotAnswering, // it plays without sound: a sound server does not answer
+        SoundEnded,      // it plays without sound: the sound server went while it played
         Ended,           // the media process ended while working on it
         Hung,            // the media process did not answer in time
         Memory,          // the media process took more memory than it may
@@ -69,7 +70,7 @@ public:
     // Whether a problem keeps it from playing (PicturesUnread and the silent ones do not).
     bool Failed() const { return m_state == TState::Failed; }
     // Whether it plays without sound.
-    bool Silent() const { return m_problem >= TProblem::NoSoundOutput && m_problem <= TProblem::SoundNotAnswering; }
+    bool Silent() const { return m_problem >= TProblem::NoSoundOutput && m_problem <= TProblem::SoundEnded; }
 
     // Called when it has loaded (the element goes to its middle), and when what it shows or
     // says has changed.

@@ -46,17 +46,20 @@ enum class TToProgram : uint8_t {
     Picture,      // a picture and its position, 4 bytes a pixel (B, G, R, 255)
     Ended,        // played to its end; the count of commands taken
     Pong,         // the ping's answer, on the pings' socket
-    Silent,       // it plays without sound, and why (TSilence); sent once a medium
+    Silent,       // it plays without sound, and why (TSilence), or with it again (Heard); sent
+                  // when that changes
     Layers,       // of no medium, first: the layers that bound the process (filter, not dumpable
                   // and the Landlock version, a byte each)
 };
 
-// Why a medium that has sound plays without it.
+// Why a medium that has sound plays without it; Heard: it is heard again.
 enum class TSilence : uint8_t {
     NoOutput = 1,   // the process has no sound server
-    Refused,        // the server did not take its stream, or went
+    Refused,        // the server did not take its stream, or dropped it
     Unanswered,     // the server stopped answering while it played
     NotAnswering,   // a server takes the connection and does not answer
+    Ended,          // the server went (ended, or started again) while it played
+    Heard,
 };
 
 // Why the media process cannot play a medium.

@@ -148,6 +148,8 @@ public:
     TRelayedStream& operator=(const TRelayedStream&) = delete;
     // Whether the server took the stream within 10 s.
     bool Open();
+    // Whether it still plays on a connection that answers.
+    bool Stands();
     sound_wire::TWritten Write(const int16_t* samples, size_t frames);
     sound_wire::TWritten Answering();
     int64_t LatencyMs();
@@ -156,6 +158,8 @@ public:
 
 private:
     bool Good() const;   // asked with the connection locked
+    // Why it no longer plays: the stream went, or its server (asked with the connection locked).
+    sound_wire::TWritten Lost() const;
     bool Answers();
     // Runs an operation of the stream to its end, or for at most the server's answer's time.
     template <class TStart>
@@ -217,6 +221,17 @@ bool TRelayedStream::Good() const
     return pa_context_get_state(m_context) == PA_CONTEXT_READY && pa_stream_get_state(m_stream) == PA_STREAM_READY;
 }
 
+bool TRelayedStream::Stands()
+{
+    const TSoundConnection::TLocked locked;
+    return Good();
+}
+
+sound_wire::TWritten TRelayedStream::Lost() const
+{
+    return pa_context_get_state(m_context) == PA_CONTEXT_READY ? sound_wire::TWritten::Gone : sound_wire::TWritten::Ended;
+}
+
 sound_wire::TWritten TRelayedStream::Write(const int16_t* samples, size_t frames)
 {
     const auto room = [this] {
@@ -227,11 +242,11 @@ sound_wire::TWritten TRelayedStream::Write(const int16_t* samples, size_t frames
         if (Answers())
             return sound_wire::TWritten::NotYet;
         const TSoundConnection::TLocked locked;
-        return Good() ? sound_wire::TWritten::Unanswered : sound_wire::TWritten::Gone;
+        return Good() ? sound_wire::TWritten::Unanswered : Lost();
     }
     const TSoundConnection::TLocked locked;
     if (!Good())
-        return sound_wire::TWritten::Gone;
+        return Lost();
     // All at once, though the server may have asked for less: it holds more than it asks for,
     // and a medium that waits its turn keeps its sound whole.
     if (pa_stream_write(m_stream, samples, frames * sound_wire::kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0)
@@ -281,7 +296,7 @@ sound_wire::TWritten TRelayedStream::Answering()
 {
     const TSoundConnection::TLocked locked;
     if (!Good())
-        return sound_wire::TWritten::Gone;
+        return Lost();
     if (!m_asking)
         m_asking = pa_stream_update_timing_info(m_stream, &TRelayWaker::OnDone, &m_waker);
     if (!m_asking)
@@ -334,7 +349,6 @@ void Serve(int socket, TRelayWaker& waker)
     TSoundConnection& connection = TSoundConnection::Get();
     std::vector<int16_t> samples(size_t(sound_wire::kMostFrames) * sound_wire::kChannels);
     std::unique_ptr<TRelayedStream> stream;
-    bool opened = false;
     for (;;) {
         sound_wire::TAsk ask{};
         if (!Receive(socket, &ask, sizeof ask))
@@ -342,9 +356,14 @@ void Serve(int socket, TRelayWaker& waker)
         int64_t answer = 0;
         const auto kind = sound_wire::TKind(ask.kind);
         if (kind == sound_wire::TKind::Open) {
-            if (opened)
-                return;
-            opened = true;
+            // Asked at each play: a stream that still plays is kept; one whose server went (ended
+            // or started again) is made anew on the connection, made anew where it was lost.
+            if (stream && stream->Stands()) {
+                if (!Answer(socket, int64_t(sound_wire::TOpened::Playing)))
+                    return;
+                continue;
+            }
+            stream.reset();
             pa_context* context = nullptr;
             const TSoundServerAnswer server = connection.Await([&waker] { return waker.Stopped(); }, &context);
             if (server == TSoundServerAnswer::Answers) {

@@ -15,7 +15,7 @@ struct TAsk {
 };
 
 enum class TKind : uint32_t {
-    Open = 1,    // a stream; answered by TOpened
+    Open = 1,    // a stream, kept while it plays, else made anew; answered by TOpened
     Write,       // frames; answered by TWritten
     Answering,   // whether the server answers again, asked without waiting; TWritten
     Latency,     // ms written and not yet heard
@@ -30,8 +30,8 @@ enum class TOpened : int64_t { Playing = 0, Refused, NoOutput, Unanswered };
 // All: written (or the server answers again). NotYet: the server answers but has read nothing
 // of this stream for a while (it mixes only so many streams at once, and this one waits its
 // turn). Unanswered: the server has not answered for 2 s; the stream stands. Gone: the server
-// or the stream went.
-enum class TWritten : int64_t { All = 0, NotYet, Unanswered, Gone };
+// dropped the stream. Ended: the server went (ended, or started again).
+enum class TWritten : int64_t { All = 0, NotYet, Unanswered, Gone, Ended };
 
 constexpr int kRate = 48000;
 constexpr int kChannels = 2;

@@ -60,7 +60,8 @@ TEST(SoundRelayTest, WhatAMediumAsksIsJudgedAndAWrongAskEndsItsSoundOnly)
          {{uint32_t(sound_wire::TKind::Open), 0, true}, {uint32_t(sound_wire::TKind::Write), sound_wire::kMostFrames + 1, false}}},
         {"an empty Write", {{uint32_t(sound_wire::TKind::Open), 0, true}, {uint32_t(sound_wire::TKind::Write), 0, false}}},
         {"sound before its stream", {{uint32_t(sound_wire::TKind::Write), 960, false}}},
-        {"a second stream", {{uint32_t(sound_wire::TKind::Open), 0, true}, {uint32_t(sound_wire::TKind::Open), 0, false}}},
+        // Asked at each play: the stream that plays is kept, not made again.
+        {"a stream asked again", {{uint32_t(sound_wire::TKind::Open), 0, true}, {uint32_t(sound_wire::TKind::Open), 0, true}, {uint32_t(sound_wire::TKind::Write), 960, true}}},
     };
     TSoundRelay relay;
     const int other = relay.Add(1);
@@ -74,6 +75,8 @@ TEST(SoundRelayTest, WhatAMediumAsksIsJudgedAndAWrongAskEndsItsSoundOnly)
         ASSERT_GE(fd, 0);
         for (const TStep& step : c.steps)
             EXPECT_EQ(Ask(fd, step.kind, step.frames, &answer), step.answered) << step.kind;
+        // Its stream, if any, and the other's, nothing more.
+        EXPECT_LE(server.Holds(QStringLiteral("sink-inputs")).size(), 2);
         ::close(fd);
         // The medium that plays beside it still plays.
         ASSERT_TRUE(Ask(other, uint32_t(sound_wire::TKind::Write), 960, &answer));

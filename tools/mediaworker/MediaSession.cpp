@@ -114,7 +114,6 @@ void TMediaSession::Run(TMediumBytes bytes)
     bool wantPicture = decoder.HasPictures();
     int64_t position = 0;
     std::unique_ptr<TSoundOutput> output;
-    bool outputTried = false;
     // The server stopped answering: the clock runs on its own until it answers again, and the
     // sound goes on from there.
     bool stalled = false;
@@ -138,14 +137,19 @@ void TMediaSession::Run(TMediumBytes bytes)
         send(message.Bytes(picture.pixels.data(), picture.pixels.size()));
         pictureSent = TClock::now();
     };
-    bool silenceTold = false;
-    // Once a medium: it plays without sound, and why.
-    const auto tellSilent = [&](media_wire::TSilence why) {
-        if (silenceTold || m_closed)
+    // Whether it plays without sound and why, or with it again, told as that changes.
+    auto told = media_wire::TSilence::Heard;
+    const auto tell = [&](media_wire::TSilence why) {
+        if (told == why || m_closed)
             return;
-        silenceTold = true;
+        told = why;
         TWriter message(uint8_t(TToProgram::Silent), m_medium);
         send(message.U8(uint8_t(why)));
+    };
+    // The stream's loss: the server went, or dropped it.
+    const auto lose = [&](TSoundOutput::TWritten why) {
+        output.reset();
+        tell(why == TSoundOutput::TWritten::Ended ? media_wire::TSilence::Ended : media_wire::TSilence::Refused);
     };
     const auto limit = [length](int64_t ms) { return std::max<int64_t>(0, length > 0 ? std::min(ms, length) : ms); };
     const auto restart = [&](int64_t ms) {
@@ -182,14 +186,17 @@ void TMediaSession::Run(TMediumBytes bytes)
                     ended = false;
                 }
                 playing = true;
-                if (decoder.HasSound() && !outputTried) {
+                if (decoder.HasSound()) {
+                    // At each play: the stream it has while that still plays, else one on the
+                    // connection as it is now (a server started again, or since).
                     sound_wire::TOpened why = sound_wire::TOpened::Refused;
                     output = TSoundOutput::Open(m_sound, &why);
-                    outputTried = true;
                     if (!output)
-                        tellSilent(why == sound_wire::TOpened::NoOutput     ? media_wire::TSilence::NoOutput
-                                   : why == sound_wire::TOpened::Unanswered ? media_wire::TSilence::NotAnswering
-                                                                            : media_wire::TSilence::Refused);
+                        tell(why == sound_wire::TOpened::NoOutput     ? media_wire::TSilence::NoOutput
+                             : why == sound_wire::TOpened::Unanswered ? media_wire::TSilence::NotAnswering
+                                                                      : media_wire::TSilence::Refused);
+                    else if (!stalled)
+                        tell(media_wire::TSilence::Heard);
                 }
                 restart(position);
                 sendPosition();
@@ -259,15 +266,16 @@ void TMediaSession::Run(TMediumBytes bytes)
 
         if (output && stalled) {
             const TSoundOutput::TWritten answer = output->Answering();
-            if (answer == TSoundOutput::TWritten::Gone) {
-                output.reset();
-                tellSilent(media_wire::TSilence::Refused);
+            if (answer == TSoundOutput::TWritten::Gone || answer == TSoundOutput::TWritten::Ended) {
+                stalled = false;
+                lose(answer);
             } else if (answer == TSoundOutput::TWritten::All) {
                 stalled = false;
                 output->Flush();   // what it held from before the stall is past
                 restart(position);
+                tell(media_wire::TSilence::Heard);
             } else if (TClock::now() - stalledSince >= kStallTold) {
-                tellSilent(media_wire::TSilence::Unanswered);
+                tell(media_wire::TSilence::Unanswered);
             }
         }
         int64_t clock = 0;
@@ -299,9 +307,8 @@ void TMediaSession::Run(TMediumBytes bytes)
                 }
             }
             const TSoundOutput::TWritten written = output->Write(chunk.data(), frames);
-            if (written == TSoundOutput::TWritten::Gone) {
-                output.reset();   // the server went: the clock runs on its own
-                tellSilent(media_wire::TSilence::Refused);
+            if (written == TSoundOutput::TWritten::Gone || written == TSoundOutput::TWritten::Ended) {
+                lose(written);   // the clock runs on its own, until the next play asks again
                 restart(position);
                 continue;
             }

@@ -85,7 +85,7 @@ TSoundOutput::TWritten TSoundOutput::Asked(TKind kind, const int16_t* samples, u
 {
     int64_t answer = 0;
     if (!m_socket.Ask(kind, &answer, samples, frames) || answer < int64_t(TWritten::All) ||
-        answer > int64_t(TWritten::Gone))
+        answer > int64_t(TWritten::Ended))
         return TWritten::Gone;
     return TWritten(answer);
 }

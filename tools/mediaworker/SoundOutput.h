@@ -32,14 +32,15 @@ public:
         bool m_stopped = false;
     };
 
-    // A stream for the medium; null when there is none (why: Refused, NoOutput or Unanswered),
-    // the server does not take it within 10 s, or the socket is stopped.
+    // The medium's stream, asked at each play: the one it has while that still plays, else one
+    // made anew; null when there is none (why: Refused, NoOutput or Unanswered), the server does
+    // not take it within 10 s, or the socket is stopped.
     static std::unique_ptr<TSoundOutput> Open(TSocket& socket, sound_wire::TOpened* why);
     using TWritten = sound_wire::TWritten;
     // Writes frames of interleaved stereo samples (at most kMostFrames), all of them or none.
     TWritten Write(const int16_t* samples, size_t frames);
     // Whether the server answers again, asked without waiting: All once it answered, NotYet
-    // while it does not, Gone when the server or the stream went.
+    // while it does not, Gone or Ended when the stream or the server went.
     TWritten Answering();
     // What was written and is not yet heard, in ms.
     int64_t LatencyMs();

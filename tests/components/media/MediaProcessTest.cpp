@@ -269,7 +269,8 @@ TEST_F(MediaProcessTest, WhatTheProcessSendsIsJudgedAsAStrangers)
         {"a failure after loading", TToProgram::Failed, TWriter(0, 0).U8(1).U32(0).U32(0).Done(), false},
         {"an end with a byte more", TToProgram::Ended, TWriter(0, 0).U32(0).U8(0).Done(), false},
         {"the end", TToProgram::Ended, TWriter(0, 0).U32(0).Done(), true},
-        {"silent for no reason it knows", TToProgram::Silent, TWriter(0, 0).U8(5).Done(), false},
+        {"silent for no reason it knows", TToProgram::Silent, TWriter(0, 0).U8(7).Done(), false},
+        {"heard again", TToProgram::Silent, TWriter(0, 0).U8(6).Done(), true},
         {"silent for reason 0", TToProgram::Silent, TWriter(0, 0).U8(0).Done(), false},
         {"silent, a byte more", TToProgram::Silent, TWriter(0, 0).U8(2).U8(0).Done(), false},
         {"silent", TToProgram::Silent, TWriter(0, 0).U8(2).Done(), true},
@@ -436,13 +437,13 @@ TEST_F(MediaProcessTest, AMediumWithoutSoundOutputPlaysAndSaysSo)
     } cases[] = {
         {"no server", "unix:/nonexistent", 0,
          "wird ohne Ton abgespielt: Es ist kein Gerät zur Tonausgabe vorhanden. Ist eines angeschlossen und läuft "
-         "der Sound-Server des Systems, spielen Medien ab dem nächsten Start der Simulation mit Ton."},
+         "der Sound-Server des Systems, ist sein Ton ab dem nächsten Abspielen zu hören."},
         {"a server that never answers", silent.Address(), 1,
-         "plays without sound: the system's sound server does not answer. Restart it; media then play with sound "
-         "from the next start of the simulation."},
+         "plays without sound: the system's sound server does not answer. Restart it; its sound is then heard from "
+         "the next time it is played."},
         {"a server that refuses the stream", sinkless.Address().toUtf8(), 2,
          "est lu sans son : la sortie audio n'a pas accepté son flux sonore. Choisissez un périphérique de sortie "
-         "dans les réglages audio du système ; le prochain démarrage de la simulation réessaie."},
+         "dans les réglages audio du système ; un nouvel essai a lieu à sa prochaine lecture."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -404,9 +404,10 @@ TEST_F(MediaTableTest, AMediumWhoseServerStallsIsHeardAgainWhenItAnswers)
     EXPECT_GT(loud, 1500) << "heard " << loud << " ms";
 }
 
-// A sound server that stops answering for good while a medium plays: the medium plays on by its
-// own clock to its end, the run's steps go on, and it says so once; it played on in silence with
-// no word.
+// A sound server that stops answering while a medium plays, until after its end: the medium plays
+// on by its own clock to its end, the run's steps go on, and it says so once (it played on in
+// silence with no word); the server answering again, the medium's next play is heard and the word
+// goes. It promised to be heard once the server answered, and stayed silent and said so.
 TEST_F(MediaTableTest, AMediumWhoseServerStopsAnsweringPlaysOnAndSaysSo)
 {
     Write("ten-tones.wav", ToneWave(48000, 2, 10000));
@@ -421,8 +422,18 @@ TEST_F(MediaTableTest, AMediumWhoseServerStopsAnsweringPlaysOnAndSaysSo)
     ASSERT_EQ(played.size(), 1u);
     EXPECT_EQ(played[0]->failure.toStdString(),
               "says after playing: \"ten-tones.wav\" plays without sound: the sound output no longer answers. Once "
-              "it answers again, its sound is heard again.");
-    EXPECT_EQ(played[0]->element->Position(), 10000);
+              "it answers again, its sound is heard again, from where it then plays or from the next time it is "
+              "played.");
+    TMediPlayer& element = *played[0]->element;
+    EXPECT_EQ(element.Position(), 10000);
+    TRecording recording(server.Address());
+    ASSERT_TRUE(recording.Started()) << "parec (scripts/deps.sh) did not start";
+    QTest::qWait(300);   // the recording runs
+    element.Play();
+    QTest::qWait(1500);
+    const double loud = recording.LoudMs();
+    EXPECT_GT(loud, 1000) << "heard " << loud << " ms";
+    EXPECT_EQ(element.NotPlayed(), QString());
     played[0]->component->SetLink(nullptr);
 }
 
@@ -496,5 +507,73 @@ TEST_F(MediaTableTest, ASoundServerStartedAgainOrLateIsHeardByTheNextMedium)
         const double loud = recording.LoudMs();
         EXPECT_GT(loud, 500) << "heard " << loud << " ms";
         EXPECT_EQ(TMediaProcess::Instance().Pid(), process);
+    }
+}
+
+// A medium played at a run and again at the next, its sound server ended and started again at
+// its address while it played or between the runs (as a person restarts it): the next run's play
+// is heard, in the same media process, and what the medium said of the ended server goes once it
+// is. Its stream was kept from the first play, and every later run of the session played it
+// silent, sending the person to the sound settings.
+TEST_F(MediaTableTest, AMediumIsHeardAgainAtTheNextRunAfterItsServerStartedAgain)
+{
+    Write("tones.wav", ToneWave(48000, 2, 2000));
+    QTemporaryDir folder;   // where each server lives, at one address
+    qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(folder.path()) + "/native");
+    for (const bool whilePlaying : {true, false}) {
+        SCOPED_TRACE(whilePlaying ? "while it played" : "between the runs");
+        TSoundConnection::Get().ForgetForTesting();
+        auto server = std::make_unique<TSoundServer>(true, folder.path());
+        ASSERT_TRUE(server->Ready()) << "PulseAudio (scripts/deps.sh) did not start";
+        auto component = Create<TBTMediaPlayer>();
+        auto element = LinkNew<TMediPlayer>(*component);
+        element->FileName = File("tones.wav");
+        element->OpenMedia();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return element->Loaded(); }, 20000));
+        const qint64 process = TMediaProcess::Instance().Pid();
+        TInputs in(*component);
+        // A run as the program's: its start, a falling edge at "|RUN", steps until the medium
+        // played to its end, the run's end.
+        const auto run = [&](const std::function<void()>& meanwhile) {
+            component->SimReset();
+            for (const double level : {5.0, 0.0}) {
+                in.Set(0, level);
+                component->Calculate();
+            }
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    component->Calculate();
+                    meanwhile();
+                    return !element->Playing();
+                },
+                20000));
+            component->SimReset();
+        };
+        const auto end = [&] {
+            server.reset();
+            QFile::remove(folder.filePath(QStringLiteral("native")));   // a socket it may have left
+        };
+        run([&] {
+            if (whilePlaying && server && element->Position() > 500)
+                end();
+        });
+        if (whilePlaying) {
+            EXPECT_EQ(element->NotPlayed().toStdString(),
+                      "\"tones.wav\" plays without sound: the system's sound server ended. Once it runs again, its "
+                      "sound is heard from the next time it is played.");
+        }
+        end();
+        server = std::make_unique<TSoundServer>(true, folder.path());
+        ASSERT_TRUE(server->Ready()) << "PulseAudio (scripts/deps.sh) did not start";
+        TRecording recording(server->Address());
+        ASSERT_TRUE(recording.Started()) << "parec (scripts/deps.sh) did not start";
+        QTest::qWait(300);   // the recording runs
+        run([] {});
+        QTest::qWait(300);
+        const double loud = recording.LoudMs();
+        EXPECT_GT(loud, 1200) << "heard " << loud << " ms";
+        EXPECT_EQ(element->NotPlayed(), QString());
+        EXPECT_EQ(TMediaProcess::Instance().Pid(), process);
+        component->SetLink(nullptr);
     }
 }

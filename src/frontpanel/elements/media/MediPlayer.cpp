@@ -49,31 +49,36 @@ const char* const kNotPlayed[][3] = {
      "The pictures of the video \"%1\" could not be read; only its sound plays.",
      "Les images de la vidéo « %1 » n'ont pas pu être lues ; seul le son est joué."},
     {"„%1“ wird ohne Ton abgespielt: Es ist kein Gerät zur Tonausgabe vorhanden. Ist eines angeschlossen "
-     "und läuft der Sound-Server des Systems, spielen Medien ab dem nächsten Start der Simulation mit Ton.",
+     "und läuft der Sound-Server des Systems, ist sein Ton ab dem nächsten Abspielen zu hören.",
      "\"%1\" plays without sound: there is no sound output device. Once one is connected and the "
-     "system's sound server runs, media play with sound from the next start of the simulation.",
+     "system's sound server runs, its sound is heard from the next time it is played.",
      "« %1 » est lu sans son : aucun périphérique de sortie audio n'est présent. Dès qu'un périphérique "
-     "est branché et que le serveur de son du système fonctionne, les médias sont lus avec le son à "
-     "partir du prochain démarrage de la simulation."},
+     "est branché et que le serveur de son du système fonctionne, son son est audible à partir de sa "
+     "prochaine lecture."},
     {"„%1“ wird ohne Ton abgespielt: Die Tonausgabe hat seinen Ton nicht angenommen. Wählen Sie in den "
-     "Toneinstellungen des Systems ein Ausgabegerät; der nächste Start der Simulation versucht es erneut.",
+     "Toneinstellungen des Systems ein Ausgabegerät; beim nächsten Abspielen wird es erneut versucht.",
      "\"%1\" plays without sound: the sound output did not take its sound. Choose an output device in "
-     "the system's sound settings; the next start of the simulation tries again.",
+     "the system's sound settings; it is tried again the next time it is played.",
      "« %1 » est lu sans son : la sortie audio n'a pas accepté son flux sonore. Choisissez un "
-     "périphérique de sortie dans les réglages audio du système ; le prochain démarrage de la simulation "
-     "réessaie."},
+     "périphérique de sortie dans les réglages audio du système ; un nouvel essai a lieu à sa prochaine lecture."},
     {"„%1“ wird ohne Ton abgespielt: Die Tonausgabe antwortet nicht mehr. Antwortet sie wieder, ist sein "
-     "Ton wieder zu hören.",
+     "Ton wieder zu hören, ab der Stelle, an der es dann spielt, oder ab dem nächsten Abspielen.",
      "\"%1\" plays without sound: the sound output no longer answers. Once it answers again, its sound is "
-     "heard again.",
+     "heard again, from where it then plays or from the next time it is played.",
      "« %1 » est lu sans son : la sortie audio ne répond plus. Dès qu'elle répond à nouveau, son son est "
-     "de nouveau audible."},
+     "de nouveau audible, là où il en est alors ou à partir de sa prochaine lecture."},
     {"„%1“ wird ohne Ton abgespielt: Der Sound-Server des Systems antwortet nicht. Starten Sie ihn neu; "
-     "ab dem nächsten Start der Simulation spielen Medien dann mit Ton.",
-     "\"%1\" plays without sound: the system's sound server does not answer. Restart it; media then play "
-     "with sound from the next start of the simulation.",
-     "« %1 » est lu sans son : le serveur de son du système ne répond pas. Redémarrez-le ; les médias sont "
-     "alors lus avec le son à partir du prochain démarrage de la simulation."},
+     "sein Ton ist dann ab dem nächsten Abspielen zu hören.",
+     "\"%1\" plays without sound: the system's sound server does not answer. Restart it; its sound is "
+     "then heard from the next time it is played.",
+     "« %1 » est lu sans son : le serveur de son du système ne répond pas. Redémarrez-le ; son son est "
+     "alors audible à partir de sa prochaine lecture."},
+    {"„%1“ wird ohne Ton abgespielt: Der Sound-Server des Systems wurde beendet. Läuft er wieder, ist sein "
+     "Ton ab dem nächsten Abspielen zu hören.",
+     "\"%1\" plays without sound: the system's sound server ended. Once it runs again, its sound is heard "
+     "from the next time it is played.",
+     "« %1 » est lu sans son : le serveur de son du système s'est arrêté. Dès qu'il fonctionne à nouveau, "
+     "son son est audible à partir de sa prochaine lecture."},
     {"„%1“ konnte nicht abgespielt werden: Der Medienprozess des Programms ist dabei abgebrochen.",
      "\"%1\" could not be played: the program's media process broke off while playing it.",
      "« %1 » n'a pas pu être lu : le processus multimédia du programme s'est interrompu pendant sa "
