@@ -298,35 +298,102 @@ TEST_F(MediaProcessTest, WhatTheProcessSendsIsJudgedAsAStrangers)
     EXPECT_TRUE(media_wire::ReadHead(huge.data(), media_wire::kMostToProgram, &head));
 }
 
-// A video whose header says it is 2147483647 pixels high (a Cinepak AVI, which FFmpeg reads as
-// told): the media process says it is larger than the player shows, as it says of any picture
-// too large, and the medium beside it plays on in the same process. The process sent a size the
-// program refuses, and was ended with every medium in it.
-TEST_F(MediaProcessTest, AVideoTooTallIsRefusedByTheProcessAndTheOthersPlayOn)
+namespace {
+
+// An AVI whose stream says its pictures are 640 x 480, of two Targa pictures cut short and a
+// second of sound: the first of 640 x 480, which FFmpeg's first look at the stream takes, the
+// second of 14223 x 18577, a size FFmpeg decodes (of 8 * (w + 128) * (h + 128) bytes, 7 short of
+// what it refuses) and the program does not, which the decoder takes once it is read.
+QByteArray AviOfADecodersSizeTooLarge()
+{
+    const auto chunk = [](const char* id, const QByteArray& body) {
+        QByteArray bytes(id, 4);
+        bytes.resize(8);
+        qToLittleEndian<quint32>(quint32(body.size()), bytes.data() + 4);
+        return bytes + body + (body.size() % 2 ? QByteArray(1, '\0') : QByteArray());
+    };
+    const auto list = [&](const char* type, const QByteArray& body) { return chunk("LIST", type + body); };
+    const auto numbers = [](std::initializer_list<std::pair<int, qint64>> fields) {
+        QByteArray bytes;
+        for (const auto& [size, value] : fields) {
+            const qsizetype at = bytes.size();
+            bytes.resize(at + size);
+            for (int i = 0; i < size; ++i)
+                bytes[at + i] = char((value >> (8 * i)) & 0xff);
+        }
+        return bytes;
+    };
+    // A grey Targa picture's header (image type 3, 8 bits, from the top), and a few of its pixels.
+    const auto targa = [&](int width, int height) {
+        return numbers({{1, 0}, {1, 0}, {1, 3}, {2, 0}, {2, 0}, {1, 0}, {2, 0}, {2, 0}, {2, width}, {2, height},
+                        {1, 8}, {1, 0x20}}) + QByteArray(64, '\x80');
+    };
+    const quint32 tga = qFromLittleEndian<quint32>("tga ");
+    QByteArray sound;
+    for (int i = 0; i < 8000; ++i)
+        sound += numbers({{2, (i / 4) % 2 ? 8000 : -8000}});
+    const QByteArray header =
+        chunk("avih", numbers({{4, 100000}, {4, 0}, {4, 0}, {4, 0x10}, {4, 2}, {4, 0}, {4, 2}, {4, 0}, {4, 640},
+                               {4, 480}, {4, 0}, {4, 0}, {4, 0}, {4, 0}})) +
+        list("strl", chunk("strh", "vidstga " + numbers({{4, 0}, {2, 0}, {2, 0}, {4, 0}, {4, 1}, {4, 10}, {4, 0},
+                                                           {4, 2}, {4, 0}, {4, 0}, {4, 0}, {2, 0}, {2, 0},
+                                                           {2, 640}, {2, 480}})) +
+                         chunk("strf", numbers({{4, 40}, {4, 640}, {4, 480}, {2, 1}, {2, 8}, {4, tga},
+                                                {4, 640 * 480}, {4, 0}, {4, 0}, {4, 0}, {4, 0}}))) +
+        list("strl", chunk("strh", QByteArray("auds\0\0\0\0", 8) +
+                                       numbers({{4, 0}, {2, 0}, {2, 0}, {4, 0}, {4, 1}, {4, 8000}, {4, 0}, {4, 8000},
+                                                {4, 0}, {4, 0}, {4, 2}, {2, 0}, {2, 0}, {2, 0}, {2, 0}})) +
+                         chunk("strf", numbers({{2, 1}, {2, 1}, {4, 8000}, {4, 16000}, {2, 2}, {2, 16}})));
+    const QByteArray body = "AVI " + list("hdrl", header) +
+                            list("movi", chunk("00dc", targa(640, 480)) + chunk("00dc", targa(14223, 18577)) +
+                                             chunk("01wb", sound));
+    return chunk("RIFF", body);
+}
+
+} // namespace
+
+// A video larger than the player shows, as its header says (2147483647 pixels high, a Cinepak AVI
+// FFmpeg reads as told) or as its decoder finds once it reads it: the media process says it is
+// larger than the player shows, as it says of any picture too large, and the medium beside it
+// plays on in the same process. The process sent a size the program refuses, and was ended with
+// every medium in it.
+TEST_F(MediaProcessTest, AVideoTooLargeIsRefusedByTheProcessAndTheOthersPlayOn)
 {
     QFile cinepak(QStringLiteral(TAVRINOL_MEDIA_FIXTURES "/cinepak-1080.avi"));
     ASSERT_TRUE(cinepak.open(QIODevice::ReadOnly));
     QByteArray tall = cinepak.readAll();
     // The picture's height in the stream's format (after "strf", its size and the header's).
     qToLittleEndian<int32_t>(0x7fffffff, tall.data() + tall.indexOf("strf") + 16);
-    QTemporaryDir dir;
-    QFile written(dir.filePath(QStringLiteral("tall.avi")));
-    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
-    written.write(tall);
-    written.close();
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* said;
+    } cases[] = {
+        {"tall.avi", tall,
+         "\"tall.avi\" is not played: its pictures of 1920 x 2147483647 pixels are larger than the player shows."},
+        {"decoded.avi", AviOfADecodersSizeTooLarge(),
+         "\"decoded.avi\" is not played: its pictures of 14223 x 18577 pixels are larger than the player shows."},
+    };
     Ctx().CurrentLanguage = 1;
-    auto other = Opened("clip.mkv");
-    const qint64 pid = TMediaProcess::Instance().Pid();
-    std::unique_ptr<TMediPlayer> e(NewElement<TMediPlayer>(nullptr));
-    e->FileName = written.fileName();
-    e->OpenMedia();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !e->NotPlayed().isEmpty(); }, 20000));
-    EXPECT_EQ(e->NotPlayed().toStdString(),
-              "\"tall.avi\" is not played: its pictures of 1920 x 2147483647 pixels are larger than the player shows.");
-    other->Play();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !other->Playing() && other->Position() == other->Length(); }, 20000));
-    EXPECT_EQ(other->NotPlayed(), QString());
-    EXPECT_EQ(TMediaProcess::Instance().Pid(), pid);
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile written(dir.filePath(QString::fromLatin1(c.name)));
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+        written.write(c.bytes);
+        written.close();
+        auto other = Opened("clip.mkv");
+        const qint64 pid = TMediaProcess::Instance().Pid();
+        std::unique_ptr<TMediPlayer> e(NewElement<TMediPlayer>(nullptr));
+        e->FileName = written.fileName();
+        e->OpenMedia();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !e->NotPlayed().isEmpty(); }, 20000));
+        EXPECT_EQ(e->NotPlayed().toStdString(), c.said);
+        other->Play();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !other->Playing() && other->Position() == other->Length(); }, 20000));
+        EXPECT_EQ(other->NotPlayed(), QString());
+        EXPECT_EQ(TMediaProcess::Instance().Pid(), pid);
+    }
 }
 
 // A program started with the usual soft bound of 1024 open files, which holds 60 of its own, opens
