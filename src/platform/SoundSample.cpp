@@ -3,7 +3,6 @@
 #include "platform/FFmpegFunctions.h"
 #include "platform/OpenedFile.h"
 #include "platform/SoundConnection.h"
-#include "platform/SoundWire.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -32,21 +31,21 @@ public:
     std::function<void(const TSoundFormat&)> refused;
     std::shared_ptr<const TSoundFrames> sound;   // the reader's, set before `read`
     std::atomic<bool> read{false};
+    std::shared_ptr<const TSoundSample> before;   // held until it is read
 };
 
 namespace {
 
 // The most of a sound file read.
 constexpr int64_t kSoundMost = int64_t(64) << 20;
-// The stream's format: the media's.
-constexpr int kStreamRate = sound_wire::kRate;
-constexpr size_t kStreamFrameBytes = sound_wire::kFrameBytes;
+constexpr int kStreamRate = kSoundModuleRate;
+constexpr size_t kStreamFrameBytes = 2 * sizeof(int16_t);
 // The most of a sound kept: ten minutes.
 constexpr int64_t kMostSoundFrames = int64_t(kStreamRate) * 600;
 // What the stream holds ahead: a short latency, as a sound answers an edge.
 constexpr pa_usec_t kBufferUs = 50000;
-// Frames read and converted at a time.
-constexpr int64_t kPieceFrames = 65536;
+// Frames read and converted at a time: a piece of some kilobytes, which the allocator keeps.
+constexpr int64_t kPieceFrames = 4096;
 // Silence the resampler is given after a sound, in frames: more than its filter spans.
 constexpr int kResamplerTail = 1024;
 
@@ -60,26 +59,21 @@ bool Played(const TSoundFormat& f)
     return (pcm || floats) && f.channels >= 1 && f.channels <= 32 && f.rate >= 1 && f.rate <= 384000;
 }
 
-// A sample of the file as a 16-bit value (the top 16 bits of a wider one).
-int32_t Sample16(const uint8_t* p, const TSoundFormat& f)
+// A sample of the file as a 16-bit value (the top 16 bits of a wider one), by its format.
+int32_t FloatSample(const uint8_t* p)
 {
-    if (f.tag == 3) {
-        float v;
-        std::memcpy(&v, p, sizeof v);
-        if (!(v == v))
-            return 0;
-        return int32_t(std::lrint(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
-    }
-    switch (f.bits) {
-    case 8:
-        return (int32_t(p[0]) - 128) * 256;
-    case 16:
-        return int16_t(uint16_t(p[0] | p[1] << 8));
-    case 24:
-        return int16_t(uint16_t(p[1] | p[2] << 8));
-    default:
-        return int16_t(uint16_t(p[2] | p[3] << 8));
-    }
+    float v;
+    std::memcpy(&v, p, sizeof v);
+    return v == v ? int32_t(std::lrint(std::clamp(v, -1.0f, 1.0f) * 32767.0f)) : 0;
+}
+int32_t Sample8(const uint8_t* p)
+{
+    return (int32_t(p[0]) - 128) * 256;
+}
+template <int kBytes>
+int32_t SampleTop16(const uint8_t* p)
+{
+    return int16_t(uint16_t(p[kBytes - 2] | p[kBytes - 1] << 8));
 }
 
 // How a WAV's channels make left and right: each channel by where its speaker stands (the WAV's
@@ -121,25 +115,80 @@ struct TMix {
     // frames of the file's into interleaved stereo.
     void Stereo(const uint8_t* in, int64_t frames, const TSoundFormat& f, int16_t* out) const
     {
-        const int bytes = f.bits / 8;
+        if (f.tag == 3)
+            return Stereo(in, frames, 4, &FloatSample, out);
+        switch (f.bits) {
+        case 8:
+            return Stereo(in, frames, 1, &Sample8, out);
+        case 16:
+            return Stereo(in, frames, 2, &SampleTop16<2>, out);
+        case 24:
+            return Stereo(in, frames, 3, &SampleTop16<3>, out);
+        default:
+            return Stereo(in, frames, 4, &SampleTop16<4>, out);
+        }
+    }
+
+private:
+    template <class TSample>
+    void Stereo(const uint8_t* in, int64_t frames, int bytes, TSample sample, int16_t* out) const
+    {
         for (int64_t i = 0; i < frames; ++i, in += bytes * channels, out += 2) {
             if (channels == 1) {
-                out[0] = out[1] = int16_t(Sample16(in, f));
+                out[0] = out[1] = int16_t(sample(in));
             } else if (plain) {
-                out[0] = int16_t(Sample16(in, f));
-                out[1] = int16_t(Sample16(in + bytes, f));
+                out[0] = int16_t(sample(in));
+                out[1] = int16_t(sample(in + bytes));
             } else {
                 float l = 0, r = 0;
                 for (int c = 0; c < channels; ++c) {
-                    const float s = float(Sample16(in + c * bytes, f));
-                    l += left[c] * s;
-                    r += right[c] * s;
+                    const float v = float(sample(in + c * bytes));
+                    l += left[c] * v;
+                    r += right[c] * v;
                 }
                 out[0] = int16_t(std::lrint(l));
                 out[1] = int16_t(std::lrint(r));
             }
         }
     }
+};
+
+// The resamplers a thread made, by the rate they convert from: made anew, one computes its filter,
+// which costs about as much as converting a few seconds; at most four are kept.
+class TResamplers {
+public:
+    ~TResamplers()
+    {
+        for (auto& kept : m_kept)
+            Resampler()->free(&kept.second);
+    }
+    // One from rate to the stream's, ready for a sound; null when FFmpeg's is missing.
+    SwrContext* From(uint32_t rate)
+    {
+        const TResampleFunctions* swr = Resampler();
+        if (!swr)
+            return nullptr;
+        const auto kept = std::find_if(m_kept.begin(), m_kept.end(), [rate](const auto& k) { return k.first == rate; });
+        if (kept != m_kept.end())
+            return swr->init(kept->second) < 0 ? nullptr : kept->second;   // the filter stays
+        SwrContext* made = nullptr;
+        AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+        if (swr->alloc(&made, &stereo, AV_SAMPLE_FMT_S16, kStreamRate, &stereo, AV_SAMPLE_FMT_S16, int(rate), 0,
+                       nullptr) < 0 ||
+            swr->init(made) < 0) {
+            swr->free(&made);
+            return nullptr;
+        }
+        if (m_kept.size() == 4) {
+            swr->free(&m_kept.front().second);
+            m_kept.erase(m_kept.begin());
+        }
+        m_kept.emplace_back(rate, made);
+        return made;
+    }
+
+private:
+    std::vector<std::pair<uint32_t, SwrContext*>> m_kept;
 };
 
 // Converts the frames of a data chunk at `at` as the stream plays them; fewer where the file
@@ -151,25 +200,18 @@ void Convert(const TReadAt& read, int64_t at, int64_t frames, const TSoundFormat
     frames = std::min(frames, (kMostSoundFrames * f.rate + kStreamRate - 1) / kStreamRate);
     const bool resampled = f.rate != uint32_t(kStreamRate);
     const int64_t room = std::min(kMostSoundFrames, resampled ? (frames * kStreamRate + f.rate - 1) / f.rate : frames);
-    SwrContext* resampler = nullptr;
-    const TResampleFunctions* swr = resampled ? Resampler() : nullptr;
-    if (resampled) {
-        AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-        if (!swr || swr->alloc(&resampler, &stereo, AV_SAMPLE_FMT_S16, kStreamRate, &stereo, AV_SAMPLE_FMT_S16,
-                               int(f.rate), 0, nullptr) < 0 ||
-            swr->init(resampler) < 0) {
-            if (swr)
-                swr->free(&resampler);
-            return;
-        }
-    }
+    static thread_local TResamplers resamplers;
+    SwrContext* const resampler = resampled ? resamplers.From(f.rate) : nullptr;
+    const TResampleFunctions* swr = Resampler();
+    if (resampled && !resampler)
+        return;
     sound.samples = std::make_unique_for_overwrite<int16_t[]>(size_t(room) * 2);
     int16_t* const out = sound.samples.get();
     const bool asStored = !resampled && f.tag == 1 && f.bits == 16 && f.channels == 2 && mask == 0 &&
                           std::endian::native == std::endian::little;
     const TMix mix(f, mask);
-    std::vector<uint8_t> piece(asStored ? 0 : size_t(kPieceFrames * frameBytes));
-    std::vector<int16_t> stereo(resampled ? size_t(kPieceFrames) * 2 : 0);
+    const auto piece = std::make_unique_for_overwrite<uint8_t[]>(asStored ? 0 : size_t(kPieceFrames * frameBytes));
+    const auto stereo = std::make_unique_for_overwrite<int16_t[]>(resampled ? size_t(kPieceFrames) * 2 : 0);
     int64_t written = 0;
     for (int64_t done = 0; done < frames && written < room && wanted();) {
         const int64_t n = std::min(kPieceFrames, frames - done);
@@ -182,15 +224,15 @@ void Convert(const TReadAt& read, int64_t at, int64_t frames, const TSoundFormat
                 break;
             continue;
         }
-        const int64_t got = read(at + done * frameBytes, piece.data(), n * frameBytes) / frameBytes;
+        const int64_t got = read(at + done * frameBytes, piece.get(), n * frameBytes) / frameBytes;
         if (resampled) {
-            mix.Stereo(piece.data(), got, f, stereo.data());
-            const uint8_t* in[] = {reinterpret_cast<const uint8_t*>(stereo.data())};
+            mix.Stereo(piece.get(), got, f, stereo.get());
+            const uint8_t* in[] = {reinterpret_cast<const uint8_t*>(stereo.get())};
             uint8_t* to[] = {reinterpret_cast<uint8_t*>(out + written * 2)};
             const int made = swr->convert(resampler, to, int(room - written), in, int(got));
             written += std::max(made, 0);
         } else {
-            mix.Stereo(piece.data(), got, f, out + written * 2);
+            mix.Stereo(piece.get(), got, f, out + written * 2);
             written += got;
         }
         done += got;
@@ -201,14 +243,13 @@ void Convert(const TReadAt& read, int64_t at, int64_t frames, const TSoundFormat
         // What the resampler holds of the sound's end: silence after it brings it out whole (its
         // own flush drops the last few frames, and all of a sound of fewer than some 30), and the
         // sound ends where its frames do.
-        std::fill(stereo.begin(), stereo.begin() + kResamplerTail * 2, int16_t(0));
-        const uint8_t* in[] = {reinterpret_cast<const uint8_t*>(stereo.data())};
+        std::fill_n(stereo.get(), kResamplerTail * 2, int16_t(0));
+        const uint8_t* in[] = {reinterpret_cast<const uint8_t*>(stereo.get())};
         for (const int tail : {kResamplerTail, 0}) {
             uint8_t* to[] = {reinterpret_cast<uint8_t*>(out + written * 2)};
             if (written < room)
                 written += std::max(swr->convert(resampler, to, int(room - written), tail ? in : nullptr, tail), 0);
         }
-        swr->free(&resampler);
     }
     sound.frames = size_t(written);
     sound.played = true;
@@ -306,6 +347,7 @@ private:
             const auto wanted = [&sample] { return sample.use_count() > 1; };
             if (wanted())
                 sample->sound = Read(sample->file, wanted);
+            sample->before.reset();
             sample->read.store(true, std::memory_order_release);
             const TSoundFrames* sound = sample->sound.get();
             if (sound && sound->refused && sample->refused && QCoreApplication::instance())
@@ -518,12 +560,14 @@ TSoundFrames SoundOfWave(const QByteArray& wave)
     return ReadWave(read, wave.size(), [] { return true; });
 }
 
-std::shared_ptr<const TSoundSample> ReadSoundSample(const QString& file, std::function<void(const TSoundFormat&)> refused)
+std::shared_ptr<const TSoundSample> ReadSoundSample(const QString& file, std::function<void(const TSoundFormat&)> refused,
+                                                    std::shared_ptr<const TSoundSample> before)
 {
     Player();
     auto sample = std::make_shared<TSoundSample>();
     sample->file = file;
     sample->refused = std::move(refused);
+    sample->before = std::move(before);
     TSoundReader::Get().Ask(sample);
     return sample;
 }

@@ -1,4 +1,4 @@
-// A sound module's WAV file, read and converted to the stream's 16-bit stereo at 48 kHz
+// A sound module's WAV file, read and converted to the stream's 16-bit stereo at 44.1 kHz
 // (platform/SoundSample.h): a sound played holds whole frames, about as many as its rate makes
 // of what the file holds, at most ten minutes; a format refused is one no sound module plays.
 
@@ -39,15 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } else {
         static const std::map<int, TFuzzReader*> readers = {{8, &u8}, {16, &s16}, {24, &s24}, {32, &s32}};
         const auto reader = f.tag == 3 ? &float32 : readers.count(f.bits) ? readers.at(f.bits) : nullptr;
-        // What the file holds, in frames, at most; brought to 48 kHz, with the resampler's margin.
+        // What the file holds, in frames, at most; brought to the stream's rate.
         const double held = double(size) / (f.channels * (f.bits / 8));
         if (!reader || f.channels < 1 || f.channels > 32 || f.rate < 1 || f.rate > 384000 || !sound.samples ||
-            double(sound.frames) > held * 48000 / f.rate + 64 || sound.frames > size_t(48000) * 600)
+            double(sound.frames) > held * kSoundModuleRate / f.rate + 1 || sound.frames > size_t(kSoundModuleRate) * 600)
             __builtin_trap();
         reader->Reached();
         if (f.channels > 2)
             many.Reached();
-        if (f.rate != 48000)
+        if (f.rate != kSoundModuleRate)
             resampled.Reached();
     }
     boxes.Clear();

@@ -1,5 +1,5 @@
 // A sound module's WAV as its stream plays it: what it holds of its sound, converted from the
-// format its header names to 16-bit stereo at 48 kHz, whatever its sizes say; a WAV of a format
+// format its header names to 16-bit stereo at 44.1 kHz, whatever its sizes say; a WAV of a format
 // no sound module plays is told as such, and anything else gives no sound.
 
 #include "platform/SoundSample.h"
@@ -74,42 +74,42 @@ TEST(SoundSampleTest, AWavesSoundIsWhatItHoldsAsTheStreamPlaysIt)
         const char* what;
         QByteArray wave;
         bool played;
-        qint64 frames;      // -1: (held frames) * 48000 / rate, rounded up
+        qint64 frames;      // -1: (held frames) * 44100 / rate, rounded up
         qint64 held;        // frames of the file's
         uint32_t rate;
         int16_t left, right;   // the middle frame's
     } cases[] = {
-        {"16-bit stereo at 48 kHz, as stored", Riff(Format(1, 2, 48000, 16) + Chunk("data", 8192, s16 + s16)), true,
-         2048, 2048, 48000, 0x1111, 0x1111},
+        {"16-bit stereo at 44.1 kHz, as stored", Riff(Format(1, 2, 44100, 16) + Chunk("data", 8192, s16 + s16)), true,
+         2048, 2048, 44100, 0x1111, 0x1111},
         {"16-bit mono at 8 kHz", Riff(Format(1, 1, 8000, 16) + Chunk("data", 4096, s16)), true, -1, 2048, 8000,
          0x1111, 0x1111},
         {"8-bit stereo at 22.05 kHz", Riff(Format(1, 2, 22050, 8) + Chunk("data", 4096, s16)), true, -1, 2048,
          22050, -28416, -28416},
         {"24-bit stereo, a frame cut",
-         Riff(Format(1, 2, 48000, 24) + Chunk("data", 6 * 683 + 4, Frames(684, QByteArray(6, '\x11')))), true, 683,
-         683, 48000, 0x1111, 0x1111},
-        {"32-bit", Riff(Format(1, 1, 48000, 32) + Chunk("data", 4096, s16)), true, 1024, 1024, 48000, 0x1111,
+         Riff(Format(1, 2, 44100, 24) + Chunk("data", 6 * 683 + 4, Frames(684, QByteArray(6, '\x11')))), true, 683,
+         683, 44100, 0x1111, 0x1111},
+        {"32-bit at 48 kHz", Riff(Format(1, 1, 48000, 32) + Chunk("data", 4096, s16)), true, -1, 1024, 48000, 0x1111,
          0x1111},
-        {"floats", Riff(Format(3, 1, 48000, 32) + Chunk("data", 4096, Frames(1024, halfFloat))), true, 1024, 1024,
-         48000, 16384, 16384},
-        {"six channels, extensible", Riff(Format(1, 6, 48000, 16, true, 0x3f) + Chunk("data", 12 * 1000,
+        {"floats", Riff(Format(3, 1, 44100, 32) + Chunk("data", 4096, Frames(1024, halfFloat))), true, 1024, 1024,
+         44100, 16384, 16384},
+        {"six channels, extensible", Riff(Format(1, 6, 44100, 16, true, 0x3f) + Chunk("data", 12 * 1000,
                                                                                     Frames(1000, six))),
-         true, 1000, 1000, 48000, 1080, -840},
-        {"its size says 4 GB", Riff(Format(1, 2, 48000, 16) + Chunk("data", 0xfffffff0, s16)), true, 1024, 1024,
-         48000, 0x1111, 0x1111},
-        {"an odd number of bytes", Riff(Format(1, 1, 48000, 16) + Chunk("data", 4097, s16 + '\x01')), true, 2048,
-         2048, 48000, 0x1111, 0x1111},
+         true, 1000, 1000, 44100, 1080, -840},
+        {"its size says 4 GB", Riff(Format(1, 2, 44100, 16) + Chunk("data", 0xfffffff0, s16)), true, 1024, 1024,
+         44100, 0x1111, 0x1111},
+        {"an odd number of bytes", Riff(Format(1, 1, 44100, 16) + Chunk("data", 4097, s16 + '\x01')), true, 2048,
+         2048, 44100, 0x1111, 0x1111},
         {"a chunk of odd size and its pad byte before it",
-         Riff(Format(1, 1, 48000, 16) + Chunk("LIST", 3, QByteArray("abc", 4)) + Chunk("data", 4096, s16)), true,
-         2048, 2048, 48000, 0x1111, 0x1111},
+         Riff(Format(1, 1, 44100, 16) + Chunk("LIST", 3, QByteArray("abc", 4)) + Chunk("data", 4096, s16)), true,
+         2048, 2048, 44100, 0x1111, 0x1111},
         {"a sound before the format: the one after it",
-         Riff(Chunk("data", 2, "\x01\x01") + Format(1, 1, 48000, 16) + Chunk("data", 4096, s16)), true, 2048, 2048,
-         48000, 0x1111, 0x1111},
+         Riff(Chunk("data", 2, "\x01\x01") + Format(1, 1, 44100, 16) + Chunk("data", 4096, s16)), true, 2048, 2048,
+         44100, 0x1111, 0x1111},
         {"one frame a second", Riff(Format(1, 1, 1, 16) + Chunk("data", 128, s16.left(128))), true, -1, 64, 1, 0x1111,
          0x1111},
         {"no sound after the format", Riff(Chunk("data", 4096, s16) + Format(1, 1, 8000, 16)), false, 0, 0, 0, 0, 0},
         {"a block that is no whole frame",
-         Riff(Format(1, 2, 48000, 16).replace(20, 2, QByteArray("\x03\x00", 2)) + Chunk("data", 4096, s16)), false, 0,
+         Riff(Format(1, 2, 44100, 16).replace(20, 2, QByteArray("\x03\x00", 2)) + Chunk("data", 4096, s16)), false, 0,
          0, 0, 0, 0},
         {"no WAV", QByteArray("RIFF\x10\0\0\0AVI LIST", 16) + s16, false, 0, 0, 0, 0, 0},
     };
@@ -120,7 +120,7 @@ TEST(SoundSampleTest, AWavesSoundIsWhatItHoldsAsTheStreamPlaysIt)
         ASSERT_EQ(sound.played, c.played);
         if (!c.played)
             continue;
-        EXPECT_EQ(qint64(sound.frames), c.frames >= 0 ? c.frames : (c.held * 48000 + c.rate - 1) / c.rate);
+        EXPECT_EQ(qint64(sound.frames), c.frames >= 0 ? c.frames : (c.held * kSoundModuleRate + c.rate - 1) / c.rate);
         ASSERT_GT(sound.frames, 0u);
         // Resampled, within the filter's ripple.
         const size_t middle = sound.frames / 2;
@@ -159,13 +159,13 @@ TEST(SoundSampleTest, AFormatNoSoundModulePlaysIsTold)
 }
 
 // A long sound of few bytes (8-bit mono at 8 kHz, eleven minutes: 5 MB) is kept for its first
-// ten minutes as the stream plays it, 115 MB, not the 127 MB the whole would take.
+// ten minutes as the stream plays it, 106 MB, not the 116 MB the whole would take.
 TEST(SoundSampleTest, AtMostTenMinutesOfASoundAreKept)
 {
     const TSoundFrames sound =
         SoundOfWave(Riff(Format(1, 1, 8000, 8) + Chunk("data", 8000 * 660, QByteArray(8000 * 660, '\x90'))));
     ASSERT_TRUE(sound.played);
-    EXPECT_EQ(sound.frames, size_t(48000) * 600);
+    EXPECT_EQ(sound.frames, size_t(kSoundModuleRate) * 600);
 }
 
 } // namespace

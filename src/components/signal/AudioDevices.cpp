@@ -28,7 +28,8 @@ class TServerPlayer : public TSoundPlayer {
 public:
     void Load(const QString& fileName, std::function<void(const TSoundFormat&)> refused) override
     {
-        m_sample = ReadSoundSample(fileName, std::move(refused));
+        // The run before's sound stays until this one is read: an unchanged file is not read again.
+        m_sample = ReadSoundSample(fileName, std::move(refused), std::move(m_sample));
     }
     void Play() override
     {

@@ -994,8 +994,8 @@ TEST_F(AudioTest, ARunStartOfFourModulesOfALargeWaveReadsNothingInTheWindow)
 {
     constexpr qsizetype kFile = qsizetype(64) << 20;
     QTemporaryDir dir;
-    // 16-bit stereo at 48 kHz, as the stream plays it: read as it is stored.
-    const QByteArray second = ToneWave(48000, 2, 1000);
+    // 16-bit stereo at 44.1 kHz, as the stream plays it: read as it is stored.
+    const QByteArray second = ToneWave(44100, 2, 1000);
     QByteArray wave = second.left(44) + second.mid(44).repeated(kFile / (second.size() - 44) + 1);
     wave.truncate(kFile);
     qToLittleEndian<quint32>(quint32(kFile - 8), wave.data() + 4);
