@@ -213,8 +213,19 @@ void Convert(const TReadAt& read, int64_t at, int64_t frames, const TSoundFormat
     const auto piece = std::make_unique_for_overwrite<uint8_t[]>(asStored ? 0 : size_t(kPieceFrames * frameBytes));
     const auto stereo = std::make_unique_for_overwrite<int16_t[]>(resampled ? size_t(kPieceFrames) * 2 : 0);
     int64_t written = 0;
+    // A piece resampled makes some kPieceFrames of the stream's, however far its rate is raised;
+    // the resampler is given room for that and what it held back (told more, it makes and clears
+    // buffers of its own of that size).
+    const int64_t pieceFrames = resampled ? std::clamp<int64_t>(kPieceFrames * f.rate / kStreamRate, 1, kPieceFrames)
+                                          : kPieceFrames;
+    const auto resample = [&](const int16_t* stereoFrames, int64_t count) {
+        const uint8_t* in[] = {reinterpret_cast<const uint8_t*>(stereoFrames)};
+        uint8_t* to[] = {reinterpret_cast<uint8_t*>(out + written * 2)};
+        const int64_t most = std::min(room - written, count * kStreamRate / f.rate + kResamplerTail);
+        written += std::max(swr->convert(resampler, to, int(most), stereoFrames ? in : nullptr, int(count)), 0);
+    };
     for (int64_t done = 0; done < frames && written < room && wanted();) {
-        const int64_t n = std::min(kPieceFrames, frames - done);
+        const int64_t n = std::min(pieceFrames, frames - done);
         if (asStored) {
             // Read straight into the sound: its format is the stream's.
             const int64_t got = read(at + done * frameBytes, out + written * 2, n * frameBytes) / frameBytes;
@@ -227,10 +238,7 @@ void Convert(const TReadAt& read, int64_t at, int64_t frames, const TSoundFormat
         const int64_t got = read(at + done * frameBytes, piece.get(), n * frameBytes) / frameBytes;
         if (resampled) {
             mix.Stereo(piece.get(), got, f, stereo.get());
-            const uint8_t* in[] = {reinterpret_cast<const uint8_t*>(stereo.get())};
-            uint8_t* to[] = {reinterpret_cast<uint8_t*>(out + written * 2)};
-            const int made = swr->convert(resampler, to, int(room - written), in, int(got));
-            written += std::max(made, 0);
+            resample(stereo.get(), got);
         } else {
             mix.Stereo(piece.get(), got, f, out + written * 2);
             written += got;
@@ -244,12 +252,10 @@ void Convert(const TReadAt& read, int64_t at, int64_t frames, const TSoundFormat
         // own flush drops the last few frames, and all of a sound of fewer than some 30), and the
         // sound ends where its frames do.
         std::fill_n(stereo.get(), kResamplerTail * 2, int16_t(0));
-        const uint8_t* in[] = {reinterpret_cast<const uint8_t*>(stereo.get())};
-        for (const int tail : {kResamplerTail, 0}) {
-            uint8_t* to[] = {reinterpret_cast<uint8_t*>(out + written * 2)};
-            if (written < room)
-                written += std::max(swr->convert(resampler, to, int(room - written), tail ? in : nullptr, tail), 0);
-        }
+        for (int64_t fed = 0; fed < kResamplerTail && written < room; fed += pieceFrames)
+            resample(stereo.get(), std::min(pieceFrames, kResamplerTail - fed));
+        if (written < room)
+            resample(nullptr, 0);
     }
     sound.frames = size_t(written);
     sound.played = true;

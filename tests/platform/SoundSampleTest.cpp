@@ -4,6 +4,8 @@
 
 #include "platform/SoundSample.h"
 
+#include "common/PeakMemory.h"
+
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -159,13 +161,19 @@ TEST(SoundSampleTest, AFormatNoSoundModulePlaysIsTold)
 }
 
 // A long sound of few bytes (8-bit mono at 8 kHz, eleven minutes: 5 MB) is kept for its first
-// ten minutes as the stream plays it, 106 MB, not the 116 MB the whole would take.
+// ten minutes as the stream plays it, 106 MB, not the 116 MB the whole would take, and made with
+// little more memory than that: the resampler, told the whole sound's room at each piece, made
+// buffers of that size and cleared them, the process's peak some 300 MB above the sound.
 TEST(SoundSampleTest, AtMostTenMinutesOfASoundAreKept)
 {
-    const TSoundFrames sound =
-        SoundOfWave(Riff(Format(1, 1, 8000, 8) + Chunk("data", 8000 * 660, QByteArray(8000 * 660, '\x90'))));
+    const QByteArray wave = Riff(Format(1, 1, 8000, 8) + Chunk("data", 8000 * 660, QByteArray(8000 * 660, '\x90')));
+    const qint64 resident = MemoryKB("VmRSS:");
+    ASSERT_TRUE(ResetPeakMemory());
+    const TSoundFrames sound = SoundOfWave(wave);
     ASSERT_TRUE(sound.played);
     EXPECT_EQ(sound.frames, size_t(kSoundModuleRate) * 600);
+    const qint64 kept = qint64(sound.frames) * 4 / 1024;
+    EXPECT_LT(MemoryKB("VmHWM:") - resident, kept + kept / 4);
 }
 
 } // namespace

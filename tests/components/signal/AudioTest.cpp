@@ -15,6 +15,7 @@
 #include "common/OpenWatch.h"
 #include "common/LoopProbe.h"
 #include "common/PassesAlone.h"
+#include "common/PeakMemory.h"
 #include "common/StepAllocations.h"
 #include "common/SoundServer.h"
 
@@ -920,23 +921,6 @@ int LastStreamMade(const TSoundServer& server)
 {
     const QList<QByteArray> held = server.Holds(QStringLiteral("sink-inputs"));
     return held.isEmpty() ? -1 : held.last().split('\t').first().toInt();
-}
-
-// The process's resident memory now and at its peak since ResetPeakMemory, in kB.
-qint64 MemoryKB(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-bool ResetPeakMemory()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
 }
 
 } // namespace
