@@ -10,9 +10,11 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -103,17 +105,35 @@ public:
     // The milliseconds of the recording whose left channel is louder than a quiet sound.
     double LoudMs()
     {
-        m_recorder.terminate();
-        m_recorder.waitForFinished(10000);
-        QFile recorded(m_dir.filePath(QStringLiteral("recorded")));
-        const QByteArray bytes = recorded.open(QIODevice::ReadOnly) ? recorded.readAll() : QByteArray();
+        const QByteArray bytes = Recorded();
         int64_t loud = 0;
         for (qsizetype at = 0; at + 4 <= bytes.size(); at += 4)
             loud += std::abs(qFromLittleEndian<int16_t>(bytes.constData() + at)) > 1000 ? 1 : 0;
         return double(loud) / 48;
     }
+    // The loudest left sample of each 10 ms of the recording.
+    std::vector<int> PeaksOf10Ms()
+    {
+        const QByteArray bytes = Recorded();
+        std::vector<int> peaks;
+        for (qsizetype at = 0; at + 4 <= bytes.size(); at += 4) {
+            if (at / 4 % 480 == 0)
+                peaks.push_back(0);
+            peaks.back() = std::max(peaks.back(), std::abs(int(qFromLittleEndian<int16_t>(bytes.constData() + at))));
+        }
+        return peaks;
+    }
 
 private:
+    // What was recorded, the recording ended.
+    QByteArray Recorded()
+    {
+        m_recorder.terminate();
+        m_recorder.waitForFinished(10000);
+        QFile recorded(m_dir.filePath(QStringLiteral("recorded")));
+        return recorded.open(QIODevice::ReadOnly) ? recorded.readAll() : QByteArray();
+    }
+
     QTemporaryDir m_dir;
     QProcess m_recorder;
 };

@@ -925,11 +925,11 @@ int LastStreamMade(const TSoundServer& server)
 
 } // namespace
 
-// A beep of 8 kHz mono and an alarm of 22.05 kHz stereo on two sound modules, played in turn:
-// each edge is heard as the rule has it (a sound played stops the one that plays), recorded from
-// the sink's monitor, in the one stream of the sound modules made for the first edge, into whose
-// format each sound was converted once as it was read. A stream was made at each change of
-// format, and the alarm was never heard.
+// A beep of 8 kHz mono and a louder alarm of 22.05 kHz stereo on two sound modules, played in
+// turn, recorded from the sink's monitor: each edge is heard as the rule has it, the whole beep,
+// the alarm until the next beep stops it, the beep, and the alarm again, in the one stream of the
+// sound modules made for the first edge, into whose format each sound was converted once as it
+// was read. A stream was made at each change of format, and the alarm was never heard.
 TEST_F(AudioTest, TwoSoundModulesOfTwoFormatsAreHeardEdgeByEdge)
 {
     TSoundServer server;
@@ -938,22 +938,20 @@ TEST_F(AudioTest, TwoSoundModulesOfTwoFormatsAreHeardEdgeByEdge)
     ASSERT_TRUE(recording.Started()) << "parec (scripts/deps.sh) did not start";
     QTemporaryDir dir;
     auto beep = Create<TBTSound>();
-    beep->FileName = SoundFile(dir, QStringLiteral("beep.wav"), ToneWave(8000, 1, 200));
+    beep->FileName = SoundFile(dir, QStringLiteral("beep.wav"), ToneWave(8000, 1, 200, 0.25));
     auto alarm = Create<TBTSound>();
-    alarm->FileName = SoundFile(dir, QStringLiteral("alarm.wav"), ToneWave(22050, 2, 2500));
+    alarm->FileName = SoundFile(dir, QStringLiteral("alarm.wav"), ToneWave(22050, 2, 2500, 0.6));
     for (TBTSound* s : {beep.get(), alarm.get()}) {
         s->SimPrepare();
         s->SimReset();
     }
     TInputs beeps(*beep), alarms(*alarm);
-    Edge(*beep, beeps);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return LastStreamMade(server) >= 0; }, 5000));
-    const int made = LastStreamMade(server);
-    // A beep (0.2 s), the alarm for 1 s, a beep, the alarm for 1 s: some 2.4 s, of which a tone
-    // is loud 92 %.
     QElapsedTimer since;
     since.start();
     const auto at = [&](qint64 ms) { QTest::qWait(int(std::max<qint64>(0, ms - since.elapsed()))); };
+    Edge(*beep, beeps);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LastStreamMade(server) >= 0; }, 5000));
+    const int made = LastStreamMade(server);
     at(500);
     Edge(*alarm, alarms);
     at(1500);
@@ -961,9 +959,19 @@ TEST_F(AudioTest, TwoSoundModulesOfTwoFormatsAreHeardEdgeByEdge)
     at(2000);
     Edge(*alarm, alarms);
     at(3000);
-    const double loud = recording.LoudMs();
-    EXPECT_GT(loud, 1800) << "heard " << loud << " ms";
-    EXPECT_LT(loud, 2800) << "heard " << loud << " ms";
+    // What was heard, as runs of 30 ms or more of one sound: b the beep, A the alarm, a space
+    // quiet; a shorter run is where one sound goes over into the next.
+    QString heard;
+    int run = 0;
+    QChar was;
+    for (const int peak : recording.PeaksOf10Ms()) {
+        const QChar sound = peak < 1500 ? u' ' : peak < 12000 ? u'b' : u'A';
+        run = sound == was ? run + 1 : 1;
+        was = sound;
+        if (run == 3 && (heard.isEmpty() || heard.back() != sound))
+            heard += sound;
+    }
+    EXPECT_EQ(heard.trimmed().toStdString(), "b Ab A");
     EXPECT_EQ(LastStreamMade(server), made) << "an edge made a stream";
     EXPECT_TRUE(messages.Requests().empty());
 }
