@@ -1107,7 +1107,8 @@ TEST_F(AudioTest, AWaveOfAFormatNotPlayedIsToldOnce)
 }
 
 // An audio input records again once its sound server is back, ended and started again at its
-// address while the run goes on: it recorded nothing more for the rest of the run.
+// address while the run goes on: it recorded nothing more for the rest of the run. The steps that
+// ask for the stream anew allocate nothing.
 TEST_F(AudioTest, AnAudioInputRecordsAgainAfterItsServerStartedAgain)
 {
     QTemporaryDir folder;   // where each server lives, at one address
@@ -1123,11 +1124,12 @@ TEST_F(AudioTest, AnAudioInputRecordsAgainAfterItsServerStartedAgain)
     a->SimPrepare();
     // Steps until the left channel took more than `values` values (a sine that is recorded
     // changes, one held stays).
+    long allocations = 0;
     const auto records = [&](int values, int withinMs) {
         QSet<double> seen;
         return QTest::qWaitFor(
             [&] {
-                StepAfter(*a, 10 * kMs);
+                allocations += std::max(AllocationsOf([&] { StepAfter(*a, 10 * kMs); }), 0L);
                 seen.insert(Left(*a));
                 return seen.size() > values;
             },
@@ -1143,5 +1145,6 @@ TEST_F(AudioTest, AnAudioInputRecordsAgainAfterItsServerStartedAgain)
     ASSERT_TRUE(again.Ready()) << "PulseAudio (scripts/deps.sh) did not start";
     EXPECT_TRUE(records(20, 10000));
     a->SimEnd();
+    EXPECT_EQ(allocations, 0);
     EXPECT_TRUE(messages.Requests().empty());
 }
