@@ -104,6 +104,9 @@ void BM_RunStart(benchmark::State& state, bool again)
         }
     };
     if (again) {
+        // Files as a project's are, changed some seconds before: one changed within the moment
+        // it is read is read again at the next start.
+        Wait(3000);
         start();
         Wait(2000);
     }

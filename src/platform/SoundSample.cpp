@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 class TSoundSample {
@@ -32,6 +33,7 @@ public:
     std::shared_ptr<const TSoundFrames> sound;   // the reader's, set before `read`
     std::atomic<bool> read{false};
     std::shared_ptr<const TSoundSample> before;   // held until it is read
+    uint64_t asked = 0;   // its place among the reader's asks
 };
 
 namespace {
@@ -48,6 +50,9 @@ constexpr pa_usec_t kBufferUs = 50000;
 constexpr int64_t kPieceFrames = 4096;
 // Silence the resampler is given after a sound, in frames: more than its filter spans.
 constexpr int kResamplerTail = 1024;
+// How long before its reading a file's last change is, at least, for its sound to be kept for
+// the next reading of the file unchanged.
+constexpr time_t kSettledSeconds = 2;
 
 // Reads up to count bytes at an offset; the count read (fewer at the file's end or on an error).
 using TReadAt = std::function<int64_t(int64_t at, void* into, int64_t count)>;
@@ -323,6 +328,7 @@ public:
     {
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
+            sample->asked = ++m_asks;
             m_asked.push_back(std::move(sample));
             if (!m_thread.joinable())
                 m_thread = std::thread([this] { Run(); });
@@ -337,6 +343,9 @@ private:
         off_t size;
         timespec changed, modified;
         std::weak_ptr<const TSoundFrames> sound;
+        // Of a file changed shortly before it was read: the last ask it is for (those made while
+        // it was read, a run's start); 0: any.
+        uint64_t lastAsk;
     };
 
     void Run()
@@ -352,7 +361,7 @@ private:
             // A sample nobody holds any more (its module was told there is no output) is not read.
             const auto wanted = [&sample] { return sample.use_count() > 1; };
             if (wanted())
-                sample->sound = Read(sample->file, wanted);
+                sample->sound = Read(*sample, wanted);
             sample->before.reset();
             sample->read.store(true, std::memory_order_release);
             const TSoundFrames* sound = sample->sound.get();
@@ -365,16 +374,18 @@ private:
         }
     }
 
-    std::shared_ptr<const TSoundFrames> Read(const QString& file, const std::function<bool()>& wanted)
+    std::shared_ptr<const TSoundFrames> Read(const TSoundSample& sample, const std::function<bool()>& wanted)
     {
-        const TOpenedFile opened = TOpenedFile::Open(file, TNameLinks::Follow, TRealPath::NotAsked);
+        timespec began{};
+        clock_gettime(CLOCK_REALTIME, &began);
+        const TOpenedFile opened = TOpenedFile::Open(sample.file, TNameLinks::Follow, TRealPath::NotAsked);
         if (!opened.IsOpen())
             return nullptr;
         const struct stat& s = opened.Status();
         if (s.st_size > kSoundMost)
             return nullptr;
-        const auto same = [&s](const TKept& k) {
-            return k.device == s.st_dev && k.inode == s.st_ino && k.size == s.st_size &&
+        const auto same = [&s, &sample](const TKept& k) {
+            return (k.lastAsk == 0 || sample.asked <= k.lastAsk) && k.device == s.st_dev && k.inode == s.st_ino && k.size == s.st_size &&
                    k.changed.tv_sec == s.st_ctim.tv_sec && k.changed.tv_nsec == s.st_ctim.tv_nsec &&
                    k.modified.tv_sec == s.st_mtim.tv_sec && k.modified.tv_nsec == s.st_mtim.tv_nsec;
         };
@@ -402,14 +413,25 @@ private:
             abandoned = abandoned || !wanted();
             return !abandoned;
         }));
+        // A file's times come from a clock that may advance a tick at a time (some milliseconds, a
+        // FAT stick's two seconds): one changed in the tick it was looked at in may change again
+        // and keep them. Its sound is kept for later asks only where it was changed well before,
+        // as git reads again a file no older than its index; else for those made while it was read.
+        const auto settled = [&began](const timespec& t) { return t.tv_sec + kSettledSeconds < began.tv_sec; };
+        uint64_t lastAsk = 0;
+        if (!settled(s.st_ctim) || !settled(s.st_mtim)) {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            lastAsk = m_asks;
+        }
         if (!abandoned)
-            m_kept.push_back({s.st_dev, s.st_ino, s.st_size, s.st_ctim, s.st_mtim, sound});
+            m_kept.push_back({s.st_dev, s.st_ino, s.st_size, s.st_ctim, s.st_mtim, sound, lastAsk});
         return sound;
     }
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<std::shared_ptr<TSoundSample>> m_asked;
+    uint64_t m_asks = 0;
     std::thread m_thread;
     // The reader's thread alone.
     std::vector<TKept> m_kept;
@@ -581,6 +603,11 @@ std::shared_ptr<const TSoundSample> ReadSoundSample(const QString& file, std::fu
 bool SoundSampleRead(const TSoundSample& sample)
 {
     return sample.read.load(std::memory_order_acquire);
+}
+
+const TSoundFrames* SoundSampleFrames(const TSoundSample& sample)
+{
+    return SoundSampleRead(sample) ? sample.sound.get() : nullptr;
 }
 
 void PlaySoundSample(const std::shared_ptr<const TSoundSample>& sample)

@@ -48,14 +48,17 @@ class TSoundSample;
 // Has the reader read a regular file of at most 64 MB (six minutes of CD sound), opened once;
 // the sample is handed back at once, and plays once it is read. A file that cannot be read or is
 // no WAV plays nothing; one the same sound module or another asked for before and that has not
-// changed since (its device, inode, size and times) is not read again; before, the sample this
-// one follows (the module's of the run before), is held until then, so that its sound stays for
-// it. refused: called in the window's thread once the file is found to be a WAV of a format no
-// sound module plays.
+// changed since (its device, inode, size and times) is not read again, unless it had changed
+// within seconds before that reading, which then serves only the asks made while it went on (a
+// run's start); before, the sample this one follows (the module's of the run before), is held
+// until then, so that its sound stays for it. refused: called in the window's thread once the
+// file is found to be a WAV of a format no sound module plays.
 std::shared_ptr<const TSoundSample> ReadSoundSample(const QString& file,
                                                     std::function<void(const TSoundFormat&)> refused = {},
                                                     std::shared_ptr<const TSoundSample> before = {});
 // Whether the reader is done with it, played or not.
 bool SoundSampleRead(const TSoundSample& sample);
+// Its sound once the reader is done with it; null before, and for a file it could not read.
+const TSoundFrames* SoundSampleFrames(const TSoundSample& sample);
 // Plays the sound in place of the one that plays. Never waits and allocates nothing: a step's.
 void PlaySoundSample(const std::shared_ptr<const TSoundSample>& sample);

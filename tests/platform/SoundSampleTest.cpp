@@ -10,8 +10,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -174,6 +184,46 @@ TEST(SoundSampleTest, AtMostTenMinutesOfASoundAreKept)
     EXPECT_EQ(sound.frames, size_t(kSoundModuleRate) * 600);
     const qint64 kept = qint64(sound.frames) * 4 / 1024;
     EXPECT_LT(MemoryKB("VmHWM:") - resident, kept + kept / 4);
+}
+
+// A file changed as it is read may change again and keep its device, inode, size and times: the
+// clock of a file's times may advance a tick of milliseconds at a time (a FAT stick's, two
+// seconds), and a page written through a mapping takes the time of its first write only. Such a
+// file is read anew at the next ask (the next run's start), where it was taken for unchanged and
+// its first sound played on.
+TEST(SoundSampleTest, AFileChangedKeepingItsTimesIsReadAgain)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("alarm.wav"));
+    const QByteArray wave = Riff(Format(1, 2, 44100, 16) + Chunk("data", 4096, QByteArray(4096, '\x11')));
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.write(wave) == wave.size() && file.flush());
+    auto* const bytes = static_cast<char*>(
+        ::mmap(nullptr, size_t(wave.size()), PROT_READ | PROT_WRITE, MAP_SHARED, file.handle(), 0));
+    ASSERT_NE(bytes, MAP_FAILED);
+    const auto read = [&name](std::shared_ptr<const TSoundSample> before) {
+        auto sample = ReadSoundSample(name, {}, std::move(before));
+        for (int waited = 0; !SoundSampleRead(*sample) && waited < 500; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return sample;
+    };
+    const auto times = [&file] {
+        struct stat status {};
+        ::fstat(file.handle(), &status);
+        return std::make_pair(status.st_ctim.tv_nsec, status.st_mtim.tv_nsec);
+    };
+    std::memset(bytes + 44, 0x11, 4096);   // every page of its sound written through the mapping
+    const auto stamped = times();
+    const auto first = read({});
+    std::memset(bytes + 44, 0x22, 4096);
+    ASSERT_EQ(times(), stamped) << "the change is not one that keeps the file's times";
+    const auto second = read(first);
+    ::munmap(bytes, size_t(wave.size()));
+    const TSoundFrames* before = SoundSampleFrames(*first);
+    const TSoundFrames* after = SoundSampleFrames(*second);
+    ASSERT_TRUE(before && before->played && after && after->played);
+    EXPECT_EQ(before->samples[0], 0x1111);
+    EXPECT_EQ(after->samples[0], 0x2222);
 }
 
 } // namespace
