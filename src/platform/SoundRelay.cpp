@@ -169,6 +169,7 @@ private:
     TRelayWaker& m_waker;
     pa_stream* m_stream = nullptr;
     pa_operation* m_asking = nullptr;   // Answering's question, while not answered
+    bool m_answered = false;            // and whether the server answered it
 };
 
 bool TRelayedStream::Open()
@@ -297,8 +298,16 @@ sound_wire::TWritten TRelayedStream::Answering()
     const TSoundConnection::TLocked locked;
     if (!Good())
         return Lost();
-    if (!m_asking)
-        m_asking = pa_stream_update_timing_info(m_stream, &TRelayWaker::OnDone, &m_waker);
+    if (!m_asking) {
+        // The question ends unanswered where the library gives it up (after 30 s): the server
+        // still stands stopped, and is asked again.
+        m_answered = false;
+        const auto done = [](pa_stream*, int answered, void* self) {
+            static_cast<TRelayedStream*>(self)->m_answered = answered != 0;
+            static_cast<TRelayedStream*>(self)->m_waker.Wake();
+        };
+        m_asking = pa_stream_update_timing_info(m_stream, done, this);
+    }
     if (!m_asking)
         return sound_wire::TWritten::Gone;
     const pa_operation_state_t state = pa_operation_get_state(m_asking);
@@ -306,7 +315,7 @@ sound_wire::TWritten TRelayedStream::Answering()
         return sound_wire::TWritten::NotYet;
     pa_operation_unref(m_asking);
     m_asking = nullptr;
-    return state == PA_OPERATION_DONE ? sound_wire::TWritten::All : sound_wire::TWritten::NotYet;
+    return state == PA_OPERATION_DONE && m_answered ? sound_wire::TWritten::All : sound_wire::TWritten::NotYet;
 }
 
 void TRelayedStream::Flush()

@@ -9,10 +9,12 @@
 #include "platform/SoundRelay.h"
 #include "platform/SoundWire.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <vector>
 
@@ -40,12 +42,20 @@ bool Ask(int fd, uint32_t kind, uint32_t frames, int64_t* answer)
     return ::recv(fd, answer, sizeof *answer, MSG_WAITALL) == ssize_t(sizeof *answer);
 }
 
+// The program's connection made anew on the test's own server, once it takes players.
+bool PlayOn(TSoundServer& server)
+{
+    if (!server.Ready())
+        return false;
+    qputenv("PULSE_SERVER", server.Address().toUtf8());
+    TSoundConnection::Get().ForgetForTesting();
+    return true;
+}
+
 TEST(SoundRelayTest, WhatAMediumAsksIsJudgedAndAWrongAskEndsItsSoundOnly)
 {
     TSoundServer server;
-    ASSERT_TRUE(server.Ready()) << "PulseAudio (scripts/deps.sh) did not start";
-    qputenv("PULSE_SERVER", server.Address().toUtf8());
-    TSoundConnection::Get().ForgetForTesting();
+    ASSERT_TRUE(PlayOn(server)) << "PulseAudio (scripts/deps.sh) did not start";
     struct TStep {
         uint32_t kind, frames;
         bool answered;
@@ -94,9 +104,7 @@ TEST(SoundRelayTest, WhatAMediumAsksIsJudgedAndAWrongAskEndsItsSoundOnly)
 TEST(SoundRelayTest, AMediumsSoundLeavesNothingBehindWhateverTheProcessDoes)
 {
     TSoundServer server;
-    ASSERT_TRUE(server.Ready()) << "PulseAudio (scripts/deps.sh) did not start";
-    qputenv("PULSE_SERVER", server.Address().toUtf8());
-    TSoundConnection::Get().ForgetForTesting();
+    ASSERT_TRUE(PlayOn(server)) << "PulseAudio (scripts/deps.sh) did not start";
     TSoundRelay relay;
     int64_t answer = -1;
     const auto ended = [&relay] { return QTest::qWaitFor([&relay] { return relay.Streams() == 0; }, 10000); };
@@ -161,6 +169,39 @@ TEST(SoundRelayTest, WithoutASoundServerAStreamIsAnsweredAsNoOutput)
     int64_t answer = -1;
     ASSERT_TRUE(Ask(fd, uint32_t(sound_wire::TKind::Open), 0, &answer));
     EXPECT_EQ(answer, int64_t(sound_wire::TOpened::NoOutput));
+    ::close(fd);
+    qunsetenv("PULSE_SERVER");
+}
+
+// A medium's server stopped (SIGSTOP) for longer than the sound library waits for an answer
+// (30 s): asked whether it answers again, the relay says not yet for as long as it is stopped,
+// and yes once it goes on. The library's giving up the question was taken for an answer, and
+// the medium took its silence for gone while the server still stood.
+TEST(SoundRelayTest, AServerStoppedLongerThanTheLibraryWaitsIsNotTakenForAnswering)
+{
+    TSoundServer server;
+    ASSERT_TRUE(PlayOn(server)) << "PulseAudio (scripts/deps.sh) did not start";
+    TSoundRelay relay;
+    const int fd = relay.Add(1);
+    ASSERT_GE(fd, 0);
+    int64_t answer = -1;
+    ASSERT_TRUE(Ask(fd, uint32_t(sound_wire::TKind::Open), 0, &answer));
+    ASSERT_EQ(answer, int64_t(sound_wire::TOpened::Playing));
+    ASSERT_EQ(::kill(pid_t(server.Pid()), SIGSTOP), 0);
+    QElapsedTimer stopped;
+    stopped.start();
+    const auto answering = [&] {
+        return Ask(fd, uint32_t(sound_wire::TKind::Answering), 0, &answer) &&
+               answer == int64_t(sound_wire::TWritten::All);
+    };
+    bool answered = false;
+    while (!answered && stopped.elapsed() < 33000) {
+        answered = answering();
+        QTest::qWait(200);
+    }
+    ::kill(pid_t(server.Pid()), SIGCONT);
+    EXPECT_FALSE(answered) << "answering after " << stopped.elapsed() << " ms stopped";
+    EXPECT_TRUE(QTest::qWaitFor(answering, 10000)) << "not answering once it went on";
     ::close(fd);
     qunsetenv("PULSE_SERVER");
 }
