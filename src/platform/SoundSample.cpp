@@ -600,14 +600,9 @@ std::shared_ptr<const TSoundSample> ReadSoundSample(const QString& file, std::fu
     return sample;
 }
 
-bool SoundSampleRead(const TSoundSample& sample)
-{
-    return sample.read.load(std::memory_order_acquire);
-}
-
 const TSoundFrames* SoundSampleFrames(const TSoundSample& sample)
 {
-    return SoundSampleRead(sample) ? sample.sound.get() : nullptr;
+    return sample.read.load(std::memory_order_acquire) ? sample.sound.get() : nullptr;
 }
 
 void PlaySoundSample(const std::shared_ptr<const TSoundSample>& sample)

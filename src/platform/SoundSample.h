@@ -56,8 +56,6 @@ class TSoundSample;
 std::shared_ptr<const TSoundSample> ReadSoundSample(const QString& file,
                                                     std::function<void(const TSoundFormat&)> refused = {},
                                                     std::shared_ptr<const TSoundSample> before = {});
-// Whether the reader is done with it, played or not.
-bool SoundSampleRead(const TSoundSample& sample);
 // Its sound once the reader is done with it; null before, and for a file it could not read.
 const TSoundFrames* SoundSampleFrames(const TSoundSample& sample);
 // Plays the sound in place of the one that plays. Never waits and allocates nothing: a step's.

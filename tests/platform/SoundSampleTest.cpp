@@ -203,7 +203,7 @@ TEST(SoundSampleTest, AFileChangedKeepingItsTimesIsReadAgain)
     ASSERT_NE(bytes, MAP_FAILED);
     const auto read = [&name](std::shared_ptr<const TSoundSample> before) {
         auto sample = ReadSoundSample(name, {}, std::move(before));
-        for (int waited = 0; !SoundSampleRead(*sample) && waited < 500; ++waited)
+        for (int waited = 0; !SoundSampleFrames(*sample) && waited < 500; ++waited)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return sample;
     };
