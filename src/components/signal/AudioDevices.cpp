@@ -44,11 +44,11 @@ private:
 // The sound server's devices, on the program's one connection to it.
 class TServerAudioSystem : public TAudioSystem {
 public:
-    void AskInputDevices(std::function<void(QStringList names)> answered) override
+    void AskInputDevices(std::function<void(QStringList names, bool silent)> answered) override
     {
         TSoundConnection::Get().AskDevices([this, answered = std::move(answered)](const TSoundDevices& devices) {
             m_inputNames = devices.inputNames;
-            answered(devices.inputs);
+            answered(devices.inputs, devices.server == TSoundServerAnswer::Silent);
         });
     }
     std::unique_ptr<TAudioCapture> OpenInput(int index, QString& error) override
@@ -75,7 +75,7 @@ private:
 };
 
 TAudioSystem* g_installed = nullptr;
-bool g_reported[3] = {false, false, false};
+bool g_reported[4] = {false, false, false, false};
 
 } // namespace
 
@@ -125,6 +125,15 @@ void ReportMissingAudioDevice(TAudioKind kind, const QString& detail)
                       "the audio input gives no values.",
                       "Le périphérique d'enregistrement ne peut pas être ouvert ; "
                       "l'entrée audio ne fournit aucune valeur.");
+        break;
+    case TAudioKind::InputUnanswered:
+        text = Lang3Q("Der Sound-Server des Systems antwortet nicht; der Audioeingang liefert keine Werte. Starten "
+                      "Sie ihn neu; ab dem nächsten Start der Simulation nimmt der Audioeingang dann auf.",
+                      "The system's sound server does not answer; the audio input gives no values. Restart it; the "
+                      "audio input then records from the next start of the simulation.",
+                      "Le serveur de son du système ne répond pas ; l'entrée audio ne fournit aucune valeur. "
+                      "Redémarrez-le ; l'entrée audio enregistre alors à partir du prochain démarrage de la "
+                      "simulation.");
         break;
     }
     if (!detail.isEmpty())

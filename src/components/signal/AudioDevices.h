@@ -48,8 +48,8 @@ public:
     virtual ~TAudioSystem() = default;
     // The names of the recording devices, in device order, asked where the caller never waits:
     // answered is called in the window's thread once the sound server answered or was given up
-    // (no devices then).
-    virtual void AskInputDevices(std::function<void(QStringList names)> answered) = 0;
+    // (no devices then; silent: it takes the connection and does not answer).
+    virtual void AskInputDevices(std::function<void(QStringList names, bool silent)> answered) = 0;
     // Opens recording device `index` in the recording format; null with a reason in error
     // when that fails.
     virtual std::unique_ptr<TAudioCapture> OpenInput(int index, QString& error) = 0;
@@ -66,9 +66,9 @@ TAudioSystem& AudioSystem();
 void SetAudioSystem(TAudioSystem* system);
 
 // Tells the user once per program session that the sound output, or a recording device, is
-// missing, or that the sound server does not answer the sound modules, in the current language;
-// later calls of the same kind say nothing.
-enum class TAudioKind { Output, OutputUnanswered, Input };
+// missing, or that the sound server does not answer the sound modules or the audio inputs, in
+// the current language; later calls of the same kind say nothing.
+enum class TAudioKind { Output, OutputUnanswered, Input, InputUnanswered };
 void ReportMissingAudioDevice(TAudioKind kind, const QString& detail = QString());
 // "The device is not present." in the current language.
 QString DeviceNotPresentText();

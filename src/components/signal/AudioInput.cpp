@@ -158,7 +158,7 @@ int TBTAudioTrigger::EditProperties()
     const QPointer<QComboBox> combo =
         dlg.PropScrollbox->AddComboProp(Translate(QStringLiteral("Eingang")), index, AudioInput.DeviceNames, 180)
             ->Combo;
-    AudioSystem().AskInputDevices([this, combo, alive = std::weak_ptr<char>(m_alive)](const QStringList& devices) {
+    AudioSystem().AskInputDevices([this, combo, alive = std::weak_ptr<char>(m_alive)](const QStringList& devices, bool) {
         if (alive.expired())
             return;
         AudioInput.SetDevices(devices);
@@ -201,18 +201,22 @@ void TBTAudioTrigger::SimPrepare()
     // for its sound server (the input gives 0 until the device is open).
     if (DeviceIndex <= 0)
         return OpenDevice(AudioInput.DeviceNames.mid(1));
-    AudioSystem().AskInputDevices([this, run, alive = std::weak_ptr<char>(m_alive)](const QStringList& devices) {
-        if (!alive.expired() && run == m_run)
-            OpenDevice(devices);
-    });
+    AudioSystem().AskInputDevices(
+        [this, run, alive = std::weak_ptr<char>(m_alive)](const QStringList& devices, bool silent) {
+            if (!alive.expired() && run == m_run)
+                OpenDevice(devices, silent);
+        });
 }
 
-void TBTAudioTrigger::OpenDevice(const QStringList& devices)
+void TBTAudioTrigger::OpenDevice(const QStringList& devices, bool silent)
 {
     AudioInput.SetDevices(devices);
     AudioInput.SetDeviceID(DeviceIndex - 1);
-    // A device chosen on another system, or unplugged since.
-    if (DeviceIndex > AudioInput.DeviceCount)
+    // A device chosen on another system, or unplugged since; or a server that did not answer,
+    // which is told as what it is.
+    if (DeviceIndex > 0 && silent)
+        ReportMissingAudioDevice(TAudioKind::InputUnanswered);
+    else if (DeviceIndex > AudioInput.DeviceCount)
         ReportMissingAudioDevice(TAudioKind::Input, DeviceNotPresentText());
     AudioInput.Open();
     if (AudioInput.Opened())

@@ -98,8 +98,9 @@ public:
 
 private:
     void QueueBuffer(TWaveBuffer& buffer);
-    // The run's start once the system named its devices.
-    void OpenDevice(const QStringList& devices);
+    // The run's start once the system named its devices (none: silent, its sound server does
+    // not answer).
+    void OpenDevice(const QStringList& devices, bool silent = false);
     // Counts runs' starts and ends: a device list that comes after its run ended opens nothing.
     int m_run = 0;
     // Whether the component still lives when the devices are named.

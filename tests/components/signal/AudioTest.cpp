@@ -84,14 +84,14 @@ public:
 
     // Set: the devices are answered later, by answering() (as a sound server does).
     bool answerLater = false;
-    std::function<void(QStringList)> answering;
+    std::function<void(QStringList, bool)> answering;
 
-    void AskInputDevices(std::function<void(QStringList names)> answered) override
+    void AskInputDevices(std::function<void(QStringList names, bool silent)> answered) override
     {
         if (answerLater)
             answering = std::move(answered);
         else
-            answered(inputs);
+            answered(inputs, false);
     }
     std::unique_ptr<TAudioCapture> OpenInput(int index, QString& error) override
     {
@@ -323,7 +323,7 @@ TEST_F(AudioTest, TheDevicesAnsweredWhileTheSheetStandsKeepThePersonsChoice)
         if (!combo || !audio.answering)
             return int(mrCancel);
         combo->Combo->setCurrentIndex(2);  // "Line in"
-        audio.answering({"USB", "Mic", "Line in"});
+        audio.answering({"USB", "Mic", "Line in"}, false);
         shown = combo->Combo->currentText();
         return int(mrOk);
     });
@@ -635,8 +635,9 @@ TEST(SoundFileTest, ASoundOfFewFramesASecondEndsNothing)
 // A probe of the window's event loop sees no gap of 100 ms while the run starts and goes on: Qt,
 // asked at the start, waited for the silent server for ever, and a start that waited 2 s for it
 // in the window's thread passed. The silent server is given up and told once for each kind of
-// device, to the sound modules as a server that does not answer (it was told as no sound output
-// device); with the answering one nothing is told, and the sheet lists its recording device.
+// device as a server that does not answer (it was told to the sound modules as no sound output
+// device, to the audio input as a recording device that is not present); with the answering one
+// nothing is told, and the sheet lists its recording device.
 TEST_F(AudioTest, ARunStartWaitsForNoSoundServer)
 {
     static constexpr char kServer[] = "TAVRINOL_SOUND_SERVER_ANSWERS";
@@ -695,7 +696,9 @@ TEST_F(AudioTest, ARunStartWaitsForNoSoundServer)
         EXPECT_EQ(messages.Requests()[0].text.toStdString(),
                   "The system's sound server does not answer; the sound module stays silent. Restart it; the sound "
                   "module is then heard from the next start of the simulation.");
-        EXPECT_TRUE(messages.Requests()[1].text.startsWith("The recording device cannot be opened"));
+        EXPECT_EQ(messages.Requests()[1].text.toStdString(),
+                  "The system's sound server does not answer; the audio input gives no values. Restart it; the "
+                  "audio input then records from the next start of the simulation.");
         EXPECT_FALSE(a->AudioInput.Opened());
     }
     a->SimEnd();
