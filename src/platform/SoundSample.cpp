@@ -385,9 +385,10 @@ private:
         if (s.st_size > kSoundMost)
             return nullptr;
         const auto same = [&s, &sample](const TKept& k) {
-            return (k.lastAsk == 0 || sample.asked <= k.lastAsk) && k.device == s.st_dev && k.inode == s.st_ino && k.size == s.st_size &&
-                   k.changed.tv_sec == s.st_ctim.tv_sec && k.changed.tv_nsec == s.st_ctim.tv_nsec &&
-                   k.modified.tv_sec == s.st_mtim.tv_sec && k.modified.tv_nsec == s.st_mtim.tv_nsec;
+            return (k.lastAsk == 0 || sample.asked <= k.lastAsk) && k.device == s.st_dev && k.inode == s.st_ino &&
+                   k.size == s.st_size && k.changed.tv_sec == s.st_ctim.tv_sec &&
+                   k.changed.tv_nsec == s.st_ctim.tv_nsec && k.modified.tv_sec == s.st_mtim.tv_sec &&
+                   k.modified.tv_nsec == s.st_mtim.tv_nsec;
         };
         m_kept.erase(std::remove_if(m_kept.begin(), m_kept.end(), [](const TKept& k) { return k.sound.expired(); }),
                      m_kept.end());

@@ -158,19 +158,20 @@ int TBTAudioTrigger::EditProperties()
     const QPointer<QComboBox> combo =
         dlg.PropScrollbox->AddComboProp(Translate(QStringLiteral("Eingang")), index, AudioInput.DeviceNames, 180)
             ->Combo;
-    AudioSystem().AskInputDevices([this, combo, alive = std::weak_ptr<char>(m_alive)](const QStringList& devices, bool) {
-        if (alive.expired())
-            return;
-        AudioInput.SetDevices(devices);
-        if (!combo)
-            return;
-        // The device chosen, by its name: a device plugged in or out meanwhile moves the others.
-        const int was = combo->currentIndex() >= 0 ? combo->currentIndex() : DeviceIndex;
-        const int chosen = was == 0 ? 0 : int(AudioInput.DeviceNames.indexOf(combo->currentText()));
-        combo->clear();
-        combo->addItems(AudioInput.DeviceNames);
-        combo->setCurrentIndex(chosen >= 0 ? chosen : was);
-    });
+    AudioSystem().AskInputDevices(
+        [this, combo, alive = std::weak_ptr<char>(m_alive)](const QStringList& devices, bool) {
+            if (alive.expired())
+                return;
+            AudioInput.SetDevices(devices);
+            if (!combo)
+                return;
+            // The device chosen, by its name: a device plugged in or out meanwhile moves the others.
+            const int was = combo->currentIndex() >= 0 ? combo->currentIndex() : DeviceIndex;
+            const int chosen = was == 0 ? 0 : int(AudioInput.DeviceNames.indexOf(combo->currentText()));
+            combo->clear();
+            combo->addItems(AudioInput.DeviceNames);
+            combo->setCurrentIndex(chosen >= 0 ? chosen : was);
+        });
     const int result = dlg.ExecuteWithOptions(*this);
     // Used from the next start; an empty choice keeps the device.
     if (index >= 0)
