@@ -31,8 +31,9 @@ struct TSoundCapture::TState {
     std::mutex mutex;
     std::vector<char> ring = std::vector<char>(kKeptBytes);
     size_t first = 0, held = 0;
-    // Set on the connection's thread when its stream went (the server ended, or the source);
-    // the reader then has the connection made anew, and the stream is made on it.
+    // Set on the connection's thread when it has no stream: none could be made (no connection
+    // then), or it went (the server ended, or the source); the reader then has the connection
+    // made anew, and the stream is made on it.
     std::atomic<bool> lost{false};
     // The reader's alone.
     std::chrono::steady_clock::time_point askedAgain{};
@@ -98,17 +99,17 @@ std::vector<std::weak_ptr<TSoundCapture::TState>>& Recordings()
 
 void TSoundCapture::TState::Connect()
 {
-    pa_context* context = TSoundConnection::Get().Context();
-    if (ended || stream || !context)
+    if (ended || stream)
         return;
+    pa_context* context = TSoundConnection::Get().Context();
     pa_sample_spec spec{};
     spec.format = PA_SAMPLE_S16LE;
     spec.rate = kRate;
     spec.channels = kChannels;
-    stream = pa_stream_new(context, "audio input", &spec, nullptr);
+    stream = context ? pa_stream_new(context, "audio input", &spec, nullptr) : nullptr;
+    lost = !stream;
     if (!stream)
         return;
-    lost = false;
     pa_stream_set_state_callback(
         stream,
         [](pa_stream* s, void* self) {

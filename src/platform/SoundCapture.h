@@ -12,7 +12,7 @@
 class TSoundCapture {
 public:
     // The source by its server's name; recording starts corked. Without a connection (or a
-    // source that went) it records nothing.
+    // source that went) it records nothing until they are back, asked for anew by its reads.
     explicit TSoundCapture(std::string source);
     ~TSoundCapture();
     TSoundCapture(const TSoundCapture&) = delete;

@@ -873,29 +873,34 @@ TEST_F(AudioTest, StreamsEndedBeforeTheServerAnsweredStayNotInIt)
 }
 
 // The audio input records the sound server's source (a sine of PulseAudio's own) on the
-// program's connection: the step shows its samples.
+// program's connection: the step shows its samples. So too where the connection went for a moment
+// as the devices were answered, before the input opened on them: its step asks for it anew (it
+// recorded nothing for the whole run).
 TEST_F(AudioTest, AnAudioInputRecordsTheServersSource)
 {
     TSoundServer server(true, QString(), {QStringLiteral("module-sine-source frequency=100")});
-    ASSERT_TRUE(server.Ready()) << "PulseAudio (scripts/deps.sh) did not start";
-    qputenv("PULSE_SERVER", server.Address().toUtf8());
-    SetAudioSystem(nullptr);
-    auto a = Create<TBTAudioTrigger>();
-    a->DeviceIndex = 1;
-    a->SimPrepare();
-    double loudest = 0;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            StepAfter(*a, 10 * kMs);
-            loudest = std::max(loudest, std::abs(Left(*a)));
-            return loudest > 5;
-        },
-        10000))
-        << loudest;
-    EXPECT_TRUE(a->AudioInput.Opened());
-    a->SimEnd();
+    ASSERT_TRUE(PlayOn(server)) << "PulseAudio (scripts/deps.sh) did not start";
+    for (const bool gone : {false, true}) {
+        SCOPED_TRACE(gone ? "the connection gone as the input opens" : "the connection kept");
+        auto a = Create<TBTAudioTrigger>();
+        a->DeviceIndex = 1;
+        // Asked first, so answered first: the connection goes before the input opens.
+        if (gone)
+            AudioSystem().AskInputDevices([](const QStringList&, bool) { TSoundConnection::Get().ForgetForTesting(); });
+        a->SimPrepare();
+        double loudest = 0;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                StepAfter(*a, 10 * kMs);
+                loudest = std::max(loudest, std::abs(Left(*a)));
+                return loudest > 5;
+            },
+            10000))
+            << loudest;
+        EXPECT_TRUE(a->AudioInput.Opened());
+        a->SimEnd();
+    }
     EXPECT_TRUE(messages.Requests().empty());
-    qunsetenv("PULSE_SERVER");
 }
 
 namespace {
