@@ -13,6 +13,8 @@ namespace {
 constexpr const char* kFiles[] = {"libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR),
                                   "libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR)};
 
+// What is loaded stays for the process, as the libraries do: threads that are never ended (the
+// sound modules' reader) may call them while the program's statics are destroyed.
 struct TLoaded {
     std::unique_ptr<TDynamicLibrary> libraries[std::size(kFiles)];
     TFFmpegFunctions functions;
@@ -36,17 +38,17 @@ bool FindAll(const TDynamicLibrary& library, const char* name, F& function, Rest
 
 const TFFmpegFunctions* FFmpeg()
 {
-    static const std::unique_ptr<TLoaded> loaded = [] {
+    static const TLoaded* const loaded = [] {
         auto l = std::make_unique<TLoaded>();
         for (size_t i = 0; i < std::size(kFiles); ++i)
             if (!(l->libraries[i] = LoadInstalledLibrary(QString::fromLatin1(kFiles[i]), nullptr,
                                                          TLibraryLife::Process)))
-                return std::unique_ptr<TLoaded>();
+                return static_cast<TLoaded*>(nullptr);
         TFFmpegFunctions& f = l->functions;
         const bool all = FindAll(*l->libraries[0], "avio_alloc_context", f.allocContext, "avio_context_free",
                                  f.freeContext, "av_probe_input_buffer2", f.probe) &&
                          FindAll(*l->libraries[1], "av_malloc", f.malloc, "av_freep", f.freep);
-        return all ? std::move(l) : std::unique_ptr<TLoaded>();
+        return all ? l.release() : nullptr;
     }();
     return loaded ? &loaded->functions : nullptr;
 }
@@ -57,14 +59,14 @@ const TResampleFunctions* Resampler()
         std::unique_ptr<TDynamicLibrary> library;
         TResampleFunctions functions;
     };
-    static const std::unique_ptr<TResampleLoaded> loaded = [] {
+    static const TResampleLoaded* const loaded = [] {
         auto l = std::make_unique<TResampleLoaded>();
         l->library = LoadInstalledLibrary(QStringLiteral("libswresample.so." AV_STRINGIFY(LIBSWRESAMPLE_VERSION_MAJOR)),
                                           nullptr, TLibraryLife::Process);
         TResampleFunctions& f = l->functions;
         const bool all = l->library && FindAll(*l->library, "swr_alloc_set_opts2", f.alloc, "swr_init", f.init,
                                                "swr_convert", f.convert, "swr_free", f.free);
-        return all ? std::move(l) : std::unique_ptr<TResampleLoaded>();
+        return all ? l.release() : nullptr;
     }();
     return loaded ? &loaded->functions : nullptr;
 }

@@ -4,6 +4,8 @@
 
 #include "platform/SoundSample.h"
 
+#include "platform/FFmpegFunctions.h"
+
 #include "common/PeakMemory.h"
 
 #include <QtEndian>
@@ -15,6 +17,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -224,6 +227,40 @@ TEST(SoundSampleTest, AFileChangedKeepingItsTimesIsReadAgain)
     ASSERT_TRUE(before && before->played && after && after->played);
     EXPECT_EQ(before->samples[0], 0x1111);
     EXPECT_EQ(after->samples[0], 0x2222);
+}
+
+// The program ends while a sound is read: its statics are destroyed while the reader's thread
+// converts on, and what that thread calls stays for the process. Statics made before the
+// resampler's are destroyed after it; one of them here takes its time, as the reader reads on. In
+// a process of its own, whose reader is its own.
+TEST(SoundSampleDeathTest, TheProgramEndsWhileASoundIsRead)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            struct TLingering {
+                ~TLingering() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
+            };
+            static TLingering lingering;
+            if (!Resampler())
+                std::_Exit(2);   // no libswresample (scripts/deps.sh)
+            // Eleven minutes of 8-bit mono at 8 kHz (a file of memory, gone with the process): the
+            // reader converts ten of them, for some hundreds of milliseconds.
+            const QByteArray head = Riff(Format(1, 1, 8000, 8) + Chunk("data", 8000 * 660, {}));
+            const int fd = ::memfd_create("sound", MFD_CLOEXEC);
+            if (fd < 0 || ::write(fd, head.constData(), size_t(head.size())) != head.size() ||
+                ::ftruncate(fd, head.size() + 8000 * 660) != 0)
+                std::_Exit(3);
+            // Held to the end, so that the reader does not give it up.
+            static const auto* const held = new std::shared_ptr<const TSoundSample>(
+                ReadSoundSample(QStringLiteral("/proc/self/fd/") + QString::number(fd)));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            // Read already: this machine reads too fast for the test to show anything.
+            if (SoundSampleFrames(**held))
+                std::_Exit(4);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 } // namespace
