@@ -252,12 +252,18 @@ TEST(SoundSampleDeathTest, TheProgramEndsWhileASoundIsRead)
                 ::ftruncate(fd, head.size() + 8000 * 660) != 0)
                 std::_Exit(3);
             // Held to the end, so that the reader does not give it up.
+            const qint64 resident = MemoryKB("VmRSS:");
             static const auto* const held = new std::shared_ptr<const TSoundSample>(
                 ReadSoundSample(QStringLiteral("/proc/self/fd/") + QString::number(fd)));
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            // Until the reader has converted some seconds (its sound takes memory as it grows).
+            for (int waited = 0; MemoryKB("VmRSS:") - resident < 4096; ++waited) {
+                if (waited == 1000)
+                    std::_Exit(4);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
             // Read already: this machine reads too fast for the test to show anything.
             if (SoundSampleFrames(**held))
-                std::_Exit(4);
+                std::_Exit(5);
             std::exit(0);
         },
         testing::ExitedWithCode(0), "");
