@@ -2,9 +2,12 @@
 // and stereo at 44.1 kHz, 8-bit mono at 22.05 kHz and 16-bit stereo at 48 kHz), with a sound
 // server that answers: "window_ms" is the window's time in the start (each module's SimPrepare
 // and SimReset, as the board's start calls them), "cpu_ms" the process's processor time on all of
-// its threads from the start until 2 s after it, by when every sound is read and ready to play.
+// its threads from the start until 2 s after it, by when every sound is read and ready to play,
+// and "server_cpu_ms" the sound server's in the same time (where PULSE_SERVER names its socket).
 // First: the program's first run start; Again: the next start of the same modules, their files
-// unchanged.
+// unchanged; Played: the first start, then at 2 s an edge on each module in turn, 0.5 s apart
+// (each sound cut by the next, the last heard whole), the times counted until 2.5 s after the last
+// edge, as the server's work of playing a sound is counted with the program's of making it.
 //
 // Run (Release build; a fresh process each time), with a sound server of its own:
 //   pulseaudio --daemonize=no -n --exit-idle-time=-1 --use-pid-file=no --load=module-null-sink
@@ -12,6 +15,8 @@
 //   PULSE_SERVER=unix:$DIR/native build/bench/bench_sound_run_start --benchmark_filter=First
 
 #include "components/signal/Sound.h"
+
+#include "core/model/Iobt.h"
 
 #include "common/BenchMain.h"
 
@@ -30,6 +35,9 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -74,6 +82,44 @@ double ProcessorMs()
     return (used.ru_utime.tv_sec + used.ru_stime.tv_sec) * 1e3 + (used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e3;
 }
 
+// The sound server's process: the peer of a connection to the socket PULSE_SERVER names ("unix:"
+// and a path); 0 where there is none.
+pid_t ServerProcess()
+{
+    QByteArray path = qgetenv("PULSE_SERVER");
+    if (path.startsWith("unix:"))
+        path = path.mid(5);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (!path.startsWith('/') || size_t(path.size()) >= sizeof address.sun_path)
+        return 0;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    const bool found = fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                       ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return found ? peer.pid : 0;
+}
+
+// A process's processor time on all of its threads (utime and stime of /proc/<pid>/stat, in clock
+// ticks, 10 ms on most machines); -1 where it cannot be read.
+double ProcessorMsOf(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // The fields after the name (which may hold spaces and parentheses): the state is the first,
+    // utime the twelfth, stime the thirteenth.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return (fields[11].toDouble() + fields[12].toDouble()) * 1e3 / double(::sysconf(_SC_CLK_TCK));
+}
+
 // Lets the event loop run idle for ms.
 void Wait(int ms)
 {
@@ -82,8 +128,11 @@ void Wait(int ms)
     loop.exec();
 }
 
-void BM_RunStart(benchmark::State& state, bool again)
+enum class TRun { First, Again, Played };
+
+void BM_RunStart(benchmark::State& state, TRun run)
 {
+    const pid_t server = ServerProcess();
     QTemporaryDir dir;
     const struct {
         int rate, channels, bits;
@@ -103,29 +152,48 @@ void BM_RunStart(benchmark::State& state, bool again)
             s->SimReset();
         }
     };
-    if (again) {
+    if (run == TRun::Again) {
         // Files as a project's are, changed some seconds before: one changed within the moment
         // it is read is read again at the next start.
         Wait(3000);
         start();
         Wait(2000);
     }
-    double window = 0, processor = 0;
+    TBauteilPin edge;   // each module's "|E"
+    for (const auto& s : modules)
+        s->Inputs[0]->SetSource(&edge);
+    double window = 0, processor = 0, served = 0;
     for (auto _ : state) {
         const double before = ProcessorMs();
+        const double serverBefore = ProcessorMsOf(server);
         QElapsedTimer started;
         started.start();
         start();
         window = double(started.nsecsElapsed()) / 1e6;
         Wait(2000);
+        if (run == TRun::Played) {
+            for (const auto& s : modules) {
+                for (const Extended level : {5.0L, 0.0L}) {
+                    edge.Value = level;
+                    s->Calculate();
+                }
+                Wait(500);
+            }
+            Wait(2000);
+        }
         processor = ProcessorMs() - before;
+        const double serverAfter = ProcessorMsOf(server);
+        served = serverBefore < 0 || serverAfter < 0 ? -1 : serverAfter - serverBefore;
     }
     state.counters["window_ms"] = window;
     state.counters["cpu_ms"] = processor;
+    if (served >= 0)
+        state.counters["server_cpu_ms"] = served;
 }
 
-BENCHMARK_CAPTURE(BM_RunStart, First, false)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_RunStart, Again, true)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunStart, First, TRun::First)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunStart, Again, TRun::Again)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunStart, Played, TRun::Played)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
