@@ -92,11 +92,6 @@ enum class TMissingFolders { Refuse, Make };
 class TJudgedFolder {
 public:
     TJudgedFolder() = default;
-    ~TJudgedFolder();
-    TJudgedFolder(TJudgedFolder&& other) noexcept;
-    TJudgedFolder& operator=(TJudgedFolder&& other) noexcept;
-    TJudgedFolder(const TJudgedFolder&) = delete;
-    TJudgedFolder& operator=(const TJudgedFolder&) = delete;
 
     // path as a folder to put files into: it may not be sticky in place of being written by no
     // other. Missing folders are made (without write for group and others, whatever the
@@ -124,7 +119,7 @@ public:
     bool Missing() const { return m_missing; }
 
 private:
-    int m_fd = -1;
+    TOpenFd m_fd;
     QString m_realPath;
     struct stat m_status {};
     QString m_reason;
