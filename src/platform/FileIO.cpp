@@ -20,7 +20,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <linux/magic.h>
@@ -60,38 +59,18 @@ bool OpenFileDevice(QFile& file, QIODevice::OpenMode mode, QString* reason)
     return false;
 }
 
-bool WriteAllBytes(QFileDevice& file, const char* data, qint64 size, QString* reason)
+bool WriteAllBytes(int fd, const char* data, qint64 size, QString* reason)
 {
-    qint64 done = 0;
-    int cause = 0;
-    // A write that stops short sets no error; the next one for the rest fails with the cause.
-    for (int attempt = 0; attempt < 2 && done < size; ++attempt) {
-        errno = 0;
-        const qint64 n = file.write(data + done, size - done);
-        if (n < 0) {
-            cause = errno;
-            break;
-        }
-        done += n;
+    for (qint64 done = 0; done < size;) {
+        const ssize_t n = ::write(fd, data + done, size_t(size - done));
+        if (n <= 0 && !(n < 0 && errno == EINTR))
+            return (*reason = SystemErrorText(n < 0 ? errno : EIO)), false;
+        done += std::max<ssize_t>(n, 0);
     }
-    if (done == size)
-        return true;
-    if (reason)
-        *reason = file.error() != QFileDevice::NoError
-                      ? FailureText(file, cause)
-                      : Lang3Q("nicht alle Bytes wurden geschrieben", "not all bytes were written",
-                               "tous les octets n'ont pas été écrits");
-    return false;
+    return true;
 }
 
 namespace {
-
-// Whether a save carries the attribute name over to the new file (TAttributes); the others (a
-// security label) are the system's to give.
-bool Carried(const char* name)
-{
-    return std::strcmp(name, "system.posix_acl_access") == 0 || std::strncmp(name, "user.", 5) == 0;
-}
 
 // The names of the open file fd's attributes, each ended by a NUL (most files have none, and
 // take no more than one call); nothing, with errno, where they could not be read.
@@ -105,8 +84,8 @@ std::optional<QByteArray> AttributeNames(int fd)
                            : std::nullopt;
 }
 
-// The carried attributes of the file open (for reading) as fd; nothing where they could not be
-// read whole.
+// The attributes of the file open (for reading) as fd that this user may see (a list, a label, the
+// user's own), all of which a new file must carry to replace it; nothing where not read whole.
 std::optional<TAttributes> CarriedOf(int fd)
 {
     const std::optional<QByteArray> names = AttributeNames(fd);
@@ -114,8 +93,6 @@ std::optional<TAttributes> CarriedOf(int fd)
         return std::nullopt;
     TAttributes carried;
     for (const char* name = names->constData(); name < names->constEnd(); name += std::strlen(name) + 1) {
-        if (!Carried(name))
-            continue;
         const std::optional<QByteArray> value =
             WholeAttribute([&](char* bytes, size_t size) { return ::fgetxattr(fd, name, bytes, size); });
         if (!value)
@@ -125,46 +102,61 @@ std::optional<TAttributes> CarriedOf(int fd)
     return carried;
 }
 
-// Writes the contents of a new file; false with the reason (empty: the file's own error).
-using TFill = std::function<bool(QFileDevice&, QString*)>;
+// Writes the contents of a new file open as fd; false with the reason.
+using TFill = std::function<bool(int, QString*)>;
 
 TFill BytesFill(const QByteArray& bytes)
 {
-    return [&bytes](QFileDevice& file, QString* reason) {
-        return WriteAllBytes(file, bytes.constData(), bytes.size(), reason);
-    };
+    return [&bytes](int fd, QString* reason) { return WriteAllBytes(fd, bytes.constData(), bytes.size(), reason); };
 }
 
-// The names of the files a write makes beside the file's, ".<name><mark><pid>-<random>": hidden,
-// and marked as this program's and this process's, so that no file a person named is ever taken
-// for one. A temporary file that a write left may be swept away (RemoveLeftoverTemporaries); the
-// new content a write in place keeps beside the file until it is done never is.
-const char kTemporaryMark[] = ".tavrinol-tmp-";
-const char kKeptMark[] = ".tavrinol-new-";
+// The names of the files a save makes beside the file's, ".<name><mark>": hidden, marked as this
+// program's, derived from the file's name alone, so that its next save or open finds what a save
+// killed midway left. A temporary file takes another ("-<pid>-<random>" added) only where a save
+// under way holds its own, or it is another user's.
+const char kTemporaryMark[] = ".tavrinol-tmp";
+const char kKeptMark[] = ".tavrinol-new";
 static_assert(sizeof kTemporaryMark == sizeof kKeptMark);
 
-// The room such a name leaves for the file's name in it: ".", the mark, a process number of at
-// most 10 digits, "-" and 13 digits.
-constexpr qsizetype kTemporaryRoom = NAME_MAX - 1 - qsizetype(sizeof kTemporaryMark - 1) - 24;
+// The room such a name leaves for the file's name: ".", the mark, "-<pid>" and "-" and 13 digits.
+constexpr qsizetype kTemporaryRoom = NAME_MAX - 1 - qsizetype(sizeof kTemporaryMark - 1) - 25;
 
 QByteArray NameBeside(const QByteArray& name, const char* mark)
 {
-    return '.' + NameWithin(name, kTemporaryRoom) + mark + QByteArray::number(qint64(::getpid())) + '-'
-           + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+    return '.' + NameWithin(name, kTemporaryRoom) + mark;
+}
+
+// Takes away what a save ended midway left under name in the open folder at: a regular file no
+// save holds (each holds what it makes until done), or with unread also one this user may not read
+// (another writer's). True where nothing stands there now.
+bool Sweep(int at, const QByteArray& name, bool unread = false)
+{
+    const int fd = ::openat(at, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || (unread && errno == EACCES && ::unlinkat(at, name.constData(), 0) == 0);
+    struct stat held {};
+    struct stat named {};
+    const bool swept = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+                       && ::fstatat(at, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(named, held)
+                       && ::unlinkat(at, name.constData(), 0) == 0;
+    ::close(fd);
+    return swept;
 }
 
 // A new temporary file beside the file target in the open folder at, made exclusively (never
-// through a link put there) with mode less the umask as the kernel applies it (status: as it was
-// made); fd is -1, with errno, where none can be made. It is locked while it lives: a file of
-// this kind that nobody holds is a leftover of a writer that ended before its rename
-// (RemoveLeftoverTemporaries), and one that a sweep took between its making and its lock is
-// given up for another. Its name goes with it unless it was given another (Rename).
+// through a link put there) with mode less the umask (status: as made); fd is -1, with errno, where
+// none can be made. Locked while it lives: one under its name nobody holds is a leftover (swept),
+// and one a sweep took before its lock is given up. Its name goes with it unless renamed.
 struct TTemporary {
     TTemporary(int folder, const QByteArray& target, mode_t mode)
         : at(folder)
     {
+        const QByteArray own = NameBeside(target, kTemporaryMark);
         for (int attempt = 0; attempt < 100; ++attempt) {
-            name = NameBeside(target, kTemporaryMark);
+            name = attempt == 0 || (attempt == 1 && Sweep(at, own))
+                       ? own
+                       : own + '-' + QByteArray::number(qint64(::getpid())) + '-'
+                             + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
             fd = ::openat(at, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
             if (fd < 0 && errno != EEXIST)
                 break;
@@ -214,27 +206,21 @@ struct TTemporary {
 // Fills the new file fd and makes its bytes reach the disk; false with the reason.
 bool Filled(int fd, const TFill& fill, QString* reason)
 {
-    QFile file;
-    file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
-    if (!fill(file, reason)) {
-        if (reason->isEmpty())
-            *reason = file.errorString();
+    if (!fill(fd, reason))
         return false;
-    }
-    errno = 0;
-    if (file.flush() && ::fsync(fd) == 0)
+    if (::fsync(fd) == 0)
         return true;
-    const int cause = errno;
-    *reason = file.error() != QFileDevice::NoError ? FailureText(file, cause) : SystemErrorText(cause);
+    *reason = SystemErrorText(errno);
     return false;
 }
 
 // Gives the filled temporary file what the file it is to replace (old, with carried) has beside
-// its bytes: owner, group, mode (set-ID and sticky bits too) and carried attributes, none it has
-// not (a default list of the folder's goes). True only where the temporary file then shows
-// exactly those: chmod drops the set-group-ID bit silently for one outside the file's group,
-// some file systems refuse lists, one who is not the owner (nor root) cannot give it.
-bool Carry(const TTemporary& made, const struct stat& old, const std::optional<TAttributes>& carried)
+// its bytes: owner, group, mode (set-ID and sticky bits too) and attributes, none it has not (a
+// default list of the folder's goes). True only where the temporary file then shows exactly those
+// (made.status: as it is then): chmod drops the set-group-ID bit silently for one outside the
+// file's group, some file systems refuse lists, one who is not the owner (nor root) cannot give
+// it, a label or a file capability is the system's to give.
+bool Carry(TTemporary& made, const struct stat& old, const std::optional<TAttributes>& carried)
 {
     const int fd = made.fd;
     const bool owners = made.status.st_uid != old.st_uid || made.status.st_gid != old.st_gid;
@@ -249,7 +235,7 @@ bool Carry(const TTemporary& made, const struct stat& old, const std::optional<T
     };
     bool changed = owners || !carried->empty();
     for (const char* name = names->constData(); name < names->constEnd(); name += std::strlen(name) + 1) {
-        if (Carried(name) && !has(name)) {
+        if (!has(name)) {
             if (::fremovexattr(fd, name) != 0)
                 return false;
             changed = true;
@@ -260,22 +246,52 @@ bool Carry(const TTemporary& made, const struct stat& old, const std::optional<T
             return false;
     }
     const mode_t mode = old.st_mode & 07777;
-    struct stat now {};
+    struct stat& now = made.status;
     const auto list = std::find_if(carried->begin(), carried->end(),
                                    [](const auto& kept) { return kept.first == "system.posix_acl_access"; });
-    return ((!changed && (made.status.st_mode & 07777) == mode) || ::fchmod(fd, mode) == 0)
+    return ((!changed && (now.st_mode & 07777) == mode) || ::fchmod(fd, mode) == 0)
            && ::fstat(fd, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid
            && (now.st_mode & 07777) == mode && (list == carried->end() || TAccess::ListOfOpen(fd) == list->second);
 }
 
+// Why a save or a record goes into no file of another user's in a sticky folder others may write:
+// it may have been put there for this one to fill, whatever the kernel's rule for such files says.
+QString OthersFileText(uid_t owner)
+{
+    return Lang3Q("sie gehört %1: In einem Ordner, in dem auch andere Namen anlegen, wird in die Datei eines "
+                  "anderen nichts geschrieben",
+                  "it belongs to %1: in a folder where others too add names, nothing is written into another "
+                  "user's file",
+                  "il appartient à %1 : dans un dossier où d'autres aussi créent des noms, rien n'est écrit dans "
+                  "le fichier d'un autre")
+        .arg(UserName(owner));
+}
+
+// Why one who may write the file cannot save it: its new content is made in its folder.
+QString ClosedFolderText(const TInFolder& file)
+{
+    return Lang3Q("in ihren Ordner \"%1\", wo ihr neuer Inhalt liegt, bis sie ganz geschrieben ist, dürfen Sie "
+                  "nichts legen",
+                  "you may not put anything into its folder \"%1\", where its new content is kept until the file "
+                  "is written whole",
+                  "vous n'avez pas le droit de déposer quoi que ce soit dans son dossier \"%1\", où son nouveau "
+                  "contenu est gardé jusqu'à ce que le fichier soit écrit en entier")
+        .arg(file.Beside({}));
+}
+
+bool StickyForOthers(const struct stat& folder, const struct stat& file)
+{
+    return (folder.st_mode & S_ISVTX) && (folder.st_mode & 022) && file.st_uid != ::geteuid()
+           && file.st_uid != folder.st_uid;
+}
+
 // Opens the file in its folder to write into it as it stands (flags: O_APPEND, O_CREAT | O_EXCL
 // ...), never through a link, judged as opened: a regular file (a FIFO or a device gets nothing)
-// that, once open, still stands under the name as its only name (a hard link put under the name,
-// even one taken away meanwhile, would carry the write to another file), and is the file looked
-// at before where one was; in a sticky folder others may write only a file of this user's or of
-// the folder's owner (another user's there may have been put there for this one to fill, whatever
-// the kernel's rule for such files says). -1 with errno and *reason otherwise, which names the
-// file's owner where the system lets this user not write another's file; seen: the file opened.
+// that, once open, still stands under the name, is the file looked at where one was, and is its
+// only name where others may add names to the folder (another's hard link put there, even one
+// taken away meanwhile, would carry the write elsewhere); in a sticky folder others may write, only
+// this user's or the folder owner's. -1 with errno and *reason (naming the file's owner where this
+// user may not write it) otherwise; seen: the file opened.
 int OpenToWriteInto(const TInFolder& file, int flags, struct stat* seen, QString* reason,
                     const struct stat* looked = nullptr)
 {
@@ -288,25 +304,21 @@ int OpenToWriteInto(const TInFolder& file, int flags, struct stat* seen, QString
                       : !S_ISREG(seen->st_mode) ? ENXIO
                       : ::fstatat(file.folder, file.name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0
                               || !SameFile(named, *seen) || (looked && !SameFile(*looked, *seen)) ? ESTALE
-                      : named.st_nlink != 1 || (looked && looked->st_nlink != 1) ? EMLINK
+                      : (named.st_nlink != 1 || (looked && looked->st_nlink != 1))
+                              && !OthersWhoMayAdd(file.folder, file.Beside({})).isEmpty() ? EMLINK
                       : 0;
-    const bool others = cause == 0 && (folder.st_mode & S_ISVTX) && (folder.st_mode & 022)
-                        && seen->st_uid != ::geteuid() && seen->st_uid != folder.st_uid;
+    const bool others = cause == 0 && StickyForOthers(folder, *seen);
     if (cause == 0 && !others)
         return fd;
     if (fd >= 0)
         ::close(fd);
     const bool refused = cause == EACCES && file.Look(seen) && seen->st_uid != ::geteuid();
-    *reason = others ? Lang3Q("sie gehört %1: In einem Ordner, in dem auch andere Namen anlegen, "
-                              "wird in die Datei eines anderen nichts geschrieben",
-                              "it belongs to %1: in a folder where others too add names, "
-                              "nothing is written into another user's file",
-                              "il appartient à %1 : dans un dossier où d'autres aussi créent des "
-                              "noms, rien n'est écrit dans le fichier d'un autre")
-                           .arg(UserName(seen->st_uid))
-              : refused ? Lang3Q("sie gehört %1, und Sie dürfen sie nicht schreiben",
-                                 "it belongs to %1, and you may not write it",
-                                 "il appartient à %1, et vous n'avez pas le droit de l'écrire")
+    *reason = others ? OthersFileText(seen->st_uid)
+              : refused ? Lang3Q("sie gehört %1, und Sie dürfen sie nicht schreiben; speichern Sie unter einem "
+                                 "anderen Namen",
+                                 "it belongs to %1, and you may not write it; save under another name",
+                                 "il appartient à %1, et vous n'avez pas le droit de l'écrire ; enregistrez sous "
+                                 "un autre nom")
                               .arg(UserName(seen->st_uid))
               : cause == ENXIO ? NotRegularFileText(QDir::toNativeSeparators(file.path))
               : cause == EMLINK ? Lang3Q("sie hat noch einen anderen Namen (eine harte Verknüpfung)",
@@ -332,14 +344,12 @@ bool CopyRange(int in, int out, loff_t from, loff_t to)
     return true;
 }
 
-// Writes the bytes of the filled temporary file into the file as it stands (old: as it was
-// looked at), which so keeps its owner, group, mode, lists, attributes and inode. Only the very
-// file looked at, with no other name (OpenToWriteInto). Room is made before an old byte is
-// overwritten (reserved, and the part beyond the old end written first, cut back where it fails),
-// so a full disk changes nothing. From then until the file is whole and synced the temporary
-// file's whole new content stands beside it under a name no sweep takes, which the reason names
-// where the write fails there: however it ends, the old content or the new one is there to be
-// found.
+// Writes the bytes of the filled temporary file into the file as it stands (old: as looked at), which
+// so keeps its owner, group, mode, lists, attributes and inode; only the very file looked at. Room is
+// made before an old byte is overwritten (reserved, the part beyond the old end written first and
+// cut back where it fails): a full disk changes nothing. From then until the file is whole and
+// synced, its new content stands whole beside it (kKeptMark), named by the reason of a failure and
+// told by the file's next open after a kill (UnendedSaveOf). temporary.status: the file written.
 bool WriteInPlace(TTemporary& temporary, const TInFolder& file, const struct stat& old, QString* reason)
 {
     struct stat seen {};
@@ -376,15 +386,17 @@ bool WriteInPlace(TTemporary& temporary, const TInFolder& file, const struct sta
     // looked at (another writer's longer save), and no tail of that may stay.
     if (!CopyRange(temporary.fd, fd, 0, std::min(size, before)) || ::ftruncate(fd, size) != 0 || ::fsync(fd) != 0)
         return damaged(errno);
+    (void)::fstat(fd, &temporary.status);
     return true;
 }
 
-// The file under its name in its open folder, opened once for reading (never through a link;
-// nothing is open where it is no regular file); found: its status and carried attributes.
-TOpenedFile OpenLooked(const TInFolder& file, TReadFile* found)
+// The file under its name in its open folder (with mark, what a save keeps beside it), opened once
+// for reading (never through a link; nothing is open where it is no regular file); found: its
+// status and carried attributes.
+TOpenedFile OpenLooked(const TInFolder& file, TReadFile* found, const char* mark = nullptr)
 {
-    TOpenedFile opened =
-        TOpenedFile::Open(QFile::decodeName(file.name), TNameLinks::Refuse, TRealPath::NotAsked, file.folder);
+    TOpenedFile opened = TOpenedFile::Open(QFile::decodeName(mark ? NameBeside(file.name, mark) : file.name),
+                                           TNameLinks::Refuse, TRealPath::NotAsked, file.folder);
     if (found)
         *found = {opened.Status(), opened.IsOpen() ? CarriedOf(opened.Handle()) : std::nullopt};
     return opened;
@@ -406,16 +418,29 @@ bool Look(const TInFolder& file, TReadFile* read, QString* reason)
 // (read: the file as just read, else it is looked at here), so that it changes its bytes and
 // nothing else: by a new file that carries exactly what it has beside them (Carry), else written
 // in place (WriteInPlace). A new file is made as any other; with mode, a new file with those
-// permissions replaces whatever stands there (a copy with its source's).
+// permissions replaces whatever stands there (a copy with its source's). What a save killed
+// midway kept beside the file goes once it is whole. seen: see TSeenFile.
 bool Save(const TInFolder& file, const TFill& fill, QString* error, const TReadFile* read = nullptr,
-          std::optional<mode_t> mode = std::nullopt)
+          std::optional<mode_t> mode = std::nullopt, TSeenFile* seen = nullptr)
 {
     QString reason;
     TReadFile looked;
     if (!read && !mode && !Look(file, &looked, &reason))
         return Fails(error, reason);
+    const bool sweep = !read || read->unended;
     read = read ? read : &looked;
     const bool exists = S_ISREG(read->status.st_mode);
+    // A file the person opened or saved goes only into that file as it was left (the same file, of
+    // the same size and time of its last change, as editors tell "changed since reading"): another
+    // under its name, the file written since, or none where it stood, is his to choose.
+    const struct stat& now = read->status;
+    if (seen && seen->seen
+        && !(exists && SameFile(*seen->seen, now) && seen->seen->st_size == now.st_size
+             && seen->seen->st_mtim.tv_sec == now.st_mtim.tv_sec && seen->seen->st_mtim.tv_nsec == now.st_mtim.tv_nsec)) {
+        seen->differs = true;
+        seen->found = exists ? std::optional(read->status) : std::nullopt;
+        return Fails(error, ChangedSinceSeenText(file.path, *seen));
+    }
     // Never more open than the file it becomes, from its first moment: where one stands there,
     // its writer's alone until it has all that file has.
     TTemporary temporary(file.folder, file.name, mode.value_or(exists ? 0600 : 0666));
@@ -423,17 +448,18 @@ bool Save(const TInFolder& file, const TFill& fill, QString* error, const TReadF
     // written in place, is told that rather than a bare "permission denied".
     if (temporary.fd < 0 && exists && errno == EACCES
         && ::faccessat(file.folder, file.name.constData(), W_OK, AT_EACCESS) == 0)
-        reason = Lang3Q("in ihren Ordner \"%1\", wo ihr neuer Inhalt liegt, bis sie ganz geschrieben ist, "
-                        "dürfen Sie nichts legen",
-                        "you may not put anything into its folder \"%1\", where its new content is kept until "
-                        "the file is written whole",
-                        "vous n'avez pas le droit de déposer quoi que ce soit dans son dossier \"%1\", où son "
-                        "nouveau contenu est gardé jusqu'à ce que le fichier soit écrit en entier")
-                     .arg(file.Beside({}));
-    const bool saved = temporary.fd >= 0 && Filled(temporary.fd, fill, &reason)
-                       && (exists && !Carry(temporary, read->status, read->carried)
-                               ? WriteInPlace(temporary, file, read->status, &reason)
-                               : temporary.Rename(file.name));
+        reason = ClosedFolderText(file);
+    bool saved = temporary.fd >= 0 && Filled(temporary.fd, fill, &reason);
+    if (saved && exists && !Carry(temporary, read->status, read->carried)) {
+        saved = WriteInPlace(temporary, file, read->status, &reason);
+    } else if (saved) {
+        saved = (exists || !seen || ::fstat(temporary.fd, &temporary.status) == 0) && temporary.Rename(file.name);
+        // The file is whole: what a save killed midway kept beside it goes.
+        if (saved && sweep)
+            Sweep(file.folder, NameBeside(file.name, kKeptMark), true);
+    }
+    if (saved && seen)
+        *seen = {temporary.status, false, std::nullopt};
     return saved || Fails(error, reason.isEmpty() ? SystemErrorText(errno) : reason);
 }
 
@@ -441,7 +467,7 @@ bool Save(const TInFolder& file, const TFill& fill, QString* error, const TReadF
 // the bytes copied after each piece; it stops the copy by returning false.
 TFill CopyFrom(QFile& in, const QString& source, const TCopyProgress& progress = {})
 {
-    return [&in, source, progress](QFileDevice& file, QString* reason) {
+    return [&in, source, progress](int fd, QString* reason) {
         char chunk[65536];
         for (qint64 copied = 0;;) {
             errno = 0;
@@ -453,7 +479,7 @@ TFill CopyFrom(QFile& in, const QString& source, const TCopyProgress& progress =
             }
             if (n == 0)
                 return true;
-            if (!WriteAllBytes(file, chunk, n, reason))
+            if (!WriteAllBytes(fd, chunk, n, reason))
                 return false;
             copied += n;
             if (progress && !progress(copied)) {
@@ -464,59 +490,28 @@ TFill CopyFrom(QFile& in, const QString& source, const TCopyProgress& progress =
     };
 }
 
-// Whether name is one NameBeside gives for target with kTemporaryMark: "." target, the mark, the
-// process number, "-" and a 64-bit number in base 36.
-bool IsTemporaryNameOf(const QByteArray& name, const QByteArray& target)
-{
-    const QByteArray head = '.' + NameWithin(target, kTemporaryRoom) + kTemporaryMark;
-    if (!name.startsWith(head))
-        return false;
-    const QByteArray rest = name.mid(head.size());
-    const qsizetype dash = rest.indexOf('-');
-    const auto all = [](const QByteArray& part, qsizetype most, auto allowed) {
-        return !part.isEmpty() && part.size() <= most
-            && std::all_of(part.begin(), part.end(), allowed);
-    };
-    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    return dash > 0 && all(rest.left(dash), 10, digit)
-        && all(rest.mid(dash + 1), 13, [&](char c) { return digit(c) || (c >= 'a' && c <= 'z'); });
-}
-
 } // namespace
 
-void RemoveLeftoverTemporaries(const QString& fileName)
+QString ChangedSinceSeenText(const QString& fileName, const TSeenFile& seen)
 {
-    TInFolder file;
-    QString why;
-    if (!OpenInFolder(fileName, TLinkPolicy::Refuse, &file, &why))
-        return;
-    const int listed = ::openat(file.folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
-    if (!dir) {
-        if (listed >= 0)
-            ::close(listed);
-        return;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        if (!IsTemporaryNameOf(QByteArray(entry->d_name), file.name))
-            continue;
-        // Only a regular file of this user that no writer holds (empty ones too: a writer
-        // locks its file before it uses it, and gives up one taken before that); the name is
-        // removed only while it still stands for the file looked at.
-        const int fd =
-            ::openat(file.folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat held {};
-        struct stat named {};
-        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid()
-            && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-            && ::fstatat(file.folder, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0
-            && SameFile(named, held))
-            ::unlinkat(file.folder, entry->d_name, 0);
-        ::close(fd);
-    }
-    ::closedir(dir);
+    return Lang3Q("\"%1\" ist nicht mehr die Datei, wie sie hier geöffnet oder gespeichert wurde (%2).",
+                  "\"%1\" is no longer the file as it was opened or saved here (%2).",
+                  "\"%1\" n'est plus le fichier tel qu'il a été ouvert ou enregistré ici (%2).")
+        .arg(QDir::toNativeSeparators(fileName),
+             seen.found ? Lang3Q("sie gehört %1", "it belongs to %1", "il appartient à %1").arg(UserName(seen.found->st_uid))
+                        : Lang3Q("verschoben oder gelöscht", "moved or removed", "déplacé ou supprimé"));
+}
+
+QString SaveRefusedText(const TInFolder& file, const struct stat& folder, const struct stat* target)
+{
+    // Root replaces any file (he may give it its owner back). The new content is made beside the
+    // file: in a folder of the user's own (as most are) without asking the system.
+    const uid_t self = ::geteuid();
+    if (target && self != 0 && StickyForOthers(folder, *target))
+        return OthersFileText(target->st_uid);
+    const bool adds = self == 0 || (folder.st_uid == self && (folder.st_mode & 0300) == 0300)
+                      || ::faccessat(file.folder, ".", W_OK | X_OK, AT_EACCESS) == 0;
+    return adds ? QString() : ClosedFolderText(file);
 }
 
 bool RemoveFile(const QString& fileName, QString* error)
@@ -688,7 +683,9 @@ bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, Q
     std::reverse(rest.begin(), rest.end());
     // The folder of the name as given, reached before: only the file's own name is left.
     QByteArray folder = given.left(given.lastIndexOf('/'));
-    if (const int before = folder.isEmpty() ? -1 : ReachedBefore(folder, &walked); before >= 0) {
+    // A walk that judges the links on the way takes none as reached before.
+    if (const int before = folder.isEmpty() || links == TLinkPolicy::FollowFixed ? -1 : ReachedBefore(folder, &walked);
+        before >= 0) {
         let(before);
         rest = {rest.first()};
         folder.clear();
@@ -766,6 +763,11 @@ bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, Q
                                     "\"%1\" est un lien symbolique de %2 ; il n'est pas suivi, car "
                                     "seuls ses propres liens peuvent mener à un fichier")
                                  .arg(link, UserName(seen.st_uid)));
+        // One of a name just chosen, where others may rename it, may lead elsewhere than its maker put it.
+        const QString here = QFile::decodeName(walked.isEmpty() ? QByteArray("/") : walked);
+        if (const QString verdict = links == TLinkPolicy::FollowFixed ? OthersWhoMayAdd(file->folder, here, true) : "";
+            !verdict.isEmpty())
+            return failed(0, QStringLiteral("\"%1\": %2").arg(link, verdict));
         struct statfs system {};
         if (!last && ::fstatfs(file->folder, &system) == 0 && system.f_type == PROC_SUPER_MAGIC) {
             // A link of /proc (an open folder's) leads where the system holds it, not to a name.
@@ -795,51 +797,36 @@ bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, Q
 
 namespace {
 
-// Saves into the file the name stands for (see Save), reached by the walk with links.
+// Saves into the file the name stands for (see Save), reached by the walk with links (those of a
+// name just chosen, where none was seen, judged: TLinkPolicy::FollowFixed).
 bool SaveWalked(const QString& fileName, TLinkPolicy links, QString* error, const TFill& fill,
-                std::optional<mode_t> mode = std::nullopt)
+                std::optional<mode_t> mode = std::nullopt, TSeenFile* seen = nullptr)
 {
     TInFolder file;
     QString why;
+    if (seen && !seen->seen && links == TLinkPolicy::Follow)
+        links = TLinkPolicy::FollowFixed;
     if (OpenInFolder(fileName, links, &file, &why))
-        return Save(file, fill, error, nullptr, mode);
+        return Save(file, fill, error, nullptr, mode, seen);
     return Fails(error, why);
-}
-
-// Replaces target by a copy of what remains to be read of the open in, made with the source's
-// permissions (TCopyPermissions::Source), in the folder the walk reached: a link under the
-// target's name is replaced. It is never readable by more than the source while it is filled;
-// no other user may write it, whatever the source allowed (a program copied from a group-writable
-// build is then fit to be started).
-bool CopyWithSourcePermissions(QFile& in, const QString& source, const QString& target,
-                               QString* error, const TCopyProgress& progress = {})
-{
-    struct stat st {};
-    if (::fstat(in.handle(), &st) == 0)
-        return SaveWalked(target, TLinkPolicy::Refuse, error, CopyFrom(in, source, progress), st.st_mode & 0755);
-    return Fails(error,
-                 QDir::toNativeSeparators(source) + QStringLiteral(": ") + SystemErrorText(errno));
 }
 
 } // namespace
 
 bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* error,
-                    TLinkPolicy links)
+                    TLinkPolicy links, TSeenFile* seen)
 {
-    return SaveWalked(fileName, links, error, BytesFill(bytes));
+    return SaveWalked(fileName, links, error, BytesFill(bytes), std::nullopt, seen);
 }
 
-bool CopyWholeFile(const QString& source, const QString& target, QString* error,
-                   TCopyPermissions permissions)
+bool CopyWholeFile(const QString& source, const QString& target, QString* error)
 {
     QFile in(source);
     errno = 0;
     if (!in.open(QIODevice::ReadOnly))
         return Fails(error,
                      QDir::toNativeSeparators(source) + QStringLiteral(": ") + FailureText(in, errno));
-    if (permissions == TCopyPermissions::Target)
-        return SaveWalked(target, TLinkPolicy::Follow, error, CopyFrom(in, source));
-    return CopyWithSourcePermissions(in, source, target, error);
+    return SaveWalked(target, TLinkPolicy::Follow, error, CopyFrom(in, source));
 }
 
 bool CopyOpenedFile(const TOpenedFile& source, const QString& target, QString* error,
@@ -850,7 +837,9 @@ bool CopyOpenedFile(const TOpenedFile& source, const QString& target, QString* e
         || !in.seek(0))
         return Fails(error, QDir::toNativeSeparators(source.RealPath()) + QStringLiteral(": ")
                                 + (source.IsOpen() ? in.errorString() : SystemErrorText(EBADF)));
-    return CopyWithSourcePermissions(in, source.RealPath(), target, error, progress);
+    // Nobody else may write it, whatever the source allowed (a program copied is fit to start).
+    return SaveWalked(target, TLinkPolicy::Refuse, error, CopyFrom(in, source.RealPath(), progress),
+                      source.Status().st_mode & 0755);
 }
 
 bool WriteImageFile(const QString& fileName, const QImage& image, const char* format,
@@ -887,18 +876,12 @@ bool AppendToFile(const QString& fileName, const QByteArray& bytes, QString* err
         if (fd < 0 && errno != EEXIST)
             break;
     }
-    QFile file;
-    // Unbuffered, so that nothing of a failed write is tried again when the file closes.
-    if (fd < 0 || !file.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
-                             QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0)
-            ::close(fd);
-        return Fails(error, fd < 0 ? reason : file.errorString());
-    }
-    const qint64 before = file.size();
-    if (WriteAllBytes(file, bytes.constData(), bytes.size(), &reason))
+    if (fd < 0)
+        return Fails(error, reason);
+    const auto closed = qScopeGuard([fd] { ::close(fd); });
+    if (WriteAllBytes(fd, bytes.constData(), bytes.size(), &reason))
         return true;
-    file.resize(before);
+    (void)::ftruncate(fd, seen.st_size);
     return Fails(error, reason);
 }
 
@@ -963,17 +946,6 @@ QString NotRegularFileText(const QString& shown)
     return Lang3Q("\"%1\" ist keine gewöhnliche Datei.", "\"%1\" is not a regular file.",
                   "\"%1\" n'est pas un fichier ordinaire.")
         .arg(shown);
-}
-
-TNameHolds NameHolds(const QString& fileName, TLinkPolicy links)
-{
-    const QByteArray name = QFile::encodeName(fileName);
-    struct stat seen {};
-    const int found = links == TLinkPolicy::Refuse ? ::lstat(name.constData(), &seen)
-                                                   : ::stat(name.constData(), &seen);
-    if (found != 0)
-        return errno == ENOENT ? TNameHolds::Nothing : TNameHolds::Other;
-    return S_ISREG(seen.st_mode) ? TNameHolds::RegularFile : TNameHolds::Other;
 }
 
 QString SymbolicLinkText()
@@ -1051,18 +1023,60 @@ bool ReadOpenedFile(const TOpenedFile& opened, const QString& fileName, bool ref
 } // namespace
 
 bool ReadWholeFile(const QString& fileName, qint64 maxBytes, QByteArray* out, QString* error,
-                   TLinkPolicy links)
+                   TLinkPolicy links, TSeenFile* seen)
 {
     // Opened once and judged as opened: what is not a regular file (a pipe, a device) is never
     // opened, even when the name comes to lead there while it is looked at.
     const bool refuseLinks = links == TLinkPolicy::Refuse;
-    return ReadOpenedFile(TOpenedFile::Open(fileName, refuseLinks ? TNameLinks::Refuse : TNameLinks::Follow,
-                                            TRealPath::NotAsked),
-                          fileName, refuseLinks, maxBytes, out, error);
+    const TOpenedFile opened =
+        TOpenedFile::Open(fileName, refuseLinks ? TNameLinks::Refuse : TNameLinks::Follow, TRealPath::NotAsked);
+    if (!ReadOpenedFile(opened, fileName, refuseLinks, maxBytes, out, error))
+        return false;
+    if (seen)
+        *seen = {opened.Status(), false, std::nullopt};
+    return true;
 }
 
 bool ReadWholeFile(const TInFolder& file, qint64 maxBytes, QByteArray* out, QString* error,
                    TReadFile* found)
 {
-    return ReadOpenedFile(OpenLooked(file, found), file.path, true, maxBytes, out, error);
+    if (!ReadOpenedFile(OpenLooked(file, found), file.path, true, maxBytes, out, error))
+        return false;
+    if (!found)
+        return true;
+    // For its write: the whole content a save killed midway kept beside the file, where it is this
+    // user's or the file owner's (root's), rather than the file, which may hold parts of two.
+    const TOpenedFile kept = OpenLooked(file, nullptr, kKeptMark);
+    const uid_t by = kept.Status().st_uid;
+    found->unended = kept.Error() != ENOENT;
+    if (kept.IsOpen() && (by == ::geteuid() || by == found->status.st_uid || by == 0))
+        ReadOpenedFile(kept, file.path, true, maxBytes, out, nullptr);
+    return true;
 }
+
+std::optional<TUnendedSave> UnendedSaveOf(const QString& fileName, const QByteArray& current, qint64 maxBytes)
+{
+    TInFolder file;
+    QString why;
+    if (!OpenInFolder(fileName, TLinkPolicy::Follow, &file, &why))
+        return std::nullopt;
+    const TOpenedFile kept = OpenLooked(file, nullptr, kKeptMark);
+    // A regular file, also one this user may not read (another writer's).
+    if (!kept.IsOpen() && kept.Error() != EACCES)
+        return std::nullopt;
+    TUnendedSave unended{file.Beside(NameBeside(file.name, kKeptMark)), {}, {}};
+    if (ReadOpenedFile(kept, unended.kept, true, maxBytes, &unended.bytes, nullptr) && unended.bytes == current) {
+        Sweep(file.folder, NameBeside(file.name, kKeptMark));
+        return std::nullopt;
+    }
+    unended.text = Lang3Q("Ein Speichern von \"%1\" wurde nicht beendet: Die Datei kann ihren Inhalt von davor oder "
+                          "Teile von beidem enthalten. Der ganze Inhalt, den es schrieb, steht in \"%2\".",
+                          "A save of \"%1\" did not end: the file may hold its content from before it, or parts "
+                          "of both. The whole content that save was writing stands in \"%2\".",
+                          "Un enregistrement de \"%1\" n'a pas abouti : le fichier peut contenir son contenu "
+                          "d'avant, ou des parties des deux. Le contenu entier qu'il écrivait se trouve dans "
+                          "\"%2\".")
+                       .arg(QDir::toNativeSeparators(file.path), unended.kept);
+    return unended;
+}
+

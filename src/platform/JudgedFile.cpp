@@ -644,10 +644,11 @@ TJudgedFolder TJudgedFolder::OpenFolder(const QString& name, bool madeHere) cons
     return opened;
 }
 
-QString OthersWhoMayAdd(int fd, const QString& folder)
+QString OthersWhoMayAdd(int fd, const QString& folder, bool entryOfOwn)
 {
     struct stat info {};
-    return ::fstat(fd, &info) == 0 ? FolderVerdict(folder, fd, info, false) : SystemErrorText(errno);
+    return ::fstat(fd, &info) == 0 ? FolderVerdict(folder, fd, info, entryOfOwn && (info.st_mode & S_ISVTX))
+                                   : SystemErrorText(errno);
 }
 
 bool FolderWrittenByNoOther(const QString& folder, QString* why)

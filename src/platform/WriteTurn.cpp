@@ -151,15 +151,17 @@ bool Runs(pid_t pid)
     return state != 'T' && state != 't' && state != 'Z' && state != 'X';
 }
 
-// ---- Who takes the turn: whoever may write the file, also one who may write it in place only
-// (his save keeps the file's owner where he may not give a new file back). The lock files open to
-// them alone.
-
-// Who may write the file (where it is missing, its folder), judged with its access control list.
+// ---- Who takes the turn: whoever may save the file, also one who may write it in place only (his
+// save keeps the file's owner where he may not give a new file back). The lock files open to them
+// alone. Who they are (where the file is missing, its folder's writers) is judged with its access
+// control list and its folder's mode, where its new content is made: where the folder lets others
+// write, all the file's writers; where its group (or its list's mask) lets some write, not the
+// others; else its owner alone; in a sticky folder the file's owner and the folder's.
 struct TWriters {
     uid_t self = ::geteuid();
     bool sticky = false; // the folder has the sticky bit
     bool found = false;  // the file is there
+    struct stat folder {};
     struct stat target {};
     TAccess access;
     bool group = false;  // the owning group may write the file
@@ -172,9 +174,10 @@ struct TWriters {
     // missing, at the folder). False with errno where it could not be looked at.
     bool Look(const TInFolder& file)
     {
-        if (::fstat(file.folder, &target) != 0)
+        if (::fstat(file.folder, &folder) != 0)
             return false;
-        sticky = target.st_mode & S_ISVTX;
+        target = folder;
+        sticky = folder.st_mode & S_ISVTX;
         const int fd = ::openat(file.folder, file.name.constData(), O_PATH | O_CLOEXEC | O_NOFOLLOW);
         found = fd >= 0;
         if (!found && errno != ENOENT)
@@ -198,6 +201,14 @@ struct TWriters {
         named.erase(std::unique(named.begin(), named.end(),
                                 [](const TAccess::TEntry& a, const TAccess::TEntry& b) { return !(a < b || b < a); }),
                     named.end());
+        const bool folderOwnerWrites = MayBeWriter(folder.st_uid);
+        if (sticky || !(folder.st_mode & S_IWGRP)) {
+            group = false;
+            named.clear();
+            if (folderOwnerWrites && folder.st_uid != 0)
+                named.push_back({TAccess::kUser, 6, quint32(folder.st_uid)});
+        }
+        others = others && !sticky && (folder.st_mode & S_IWOTH);
         return seen;
     }
     // Whom a lock file this writer makes or fits is given: root gives it to the file's owner, so
@@ -262,18 +273,18 @@ struct TWriters {
         entries.push_back({TAccess::kOthers, quint16(mode & S_IRWXO), quint32(-1)});
         return TAccess::Stored(std::move(entries));
     }
-    // Whether the lock file (with the access control list lockList) opens to the file's writers
-    // alone; executing opens nothing.
+    // Whether the lock file (with the access control list lockList) lets the file's writers alone
+    // write it, and so lock it.
     bool OpensToWritersAlone(const struct stat& lock, const QByteArray& lockList) const
     {
         const TAccess its(lock, lockList);
         for (const TAccess::TEntry& entry : its.Entries()) {
             if ((entry.tag == TAccess::kUser || entry.tag == TAccess::kGroup)
                 && !(entry.tag == TAccess::kUser && entry.id == lock.st_uid)
-                && (its.Effective(entry) & 6) && !Writes(entry.tag, entry.id))
+                && (its.Effective(entry) & TAccess::kWrite) && !Writes(entry.tag, entry.id))
                 return false;
         }
-        return (its.Mode() & 0666 & ~LockMode(lock.st_gid)) == 0;
+        return (its.Mode() & 0222 & ~LockMode(lock.st_gid)) == 0;
     }
 };
 
@@ -281,8 +292,8 @@ struct TWriters {
 // not be read) the owner (root's: the file's owner), group, permissions and list that open it to
 // the file's writers alone (LockList), also where its folder's default list gave it more; where
 // the file system keeps no lists, the permissions alone; where it lets no mode be changed (FAT),
-// it stays as open as the file. True when changed.
-bool Fit(int fd, const TWriters& writers, struct stat now, const std::optional<QByteArray>& has)
+// it stays as open as the file.
+void Fit(int fd, const TWriters& writers, struct stat now, const std::optional<QByteArray>& has)
 {
     const uid_t owner = writers.LockOwner() != now.st_uid ? writers.LockOwner() : uid_t(-1);
     const gid_t group = writers.group && now.st_gid != writers.target.st_gid ? writers.target.st_gid : gid_t(-1);
@@ -294,25 +305,23 @@ bool Fit(int fd, const TWriters& writers, struct stat now, const std::optional<Q
     const QByteArray want = writers.LockList(now.st_uid, now.st_gid);
     if (!want.isEmpty()
         && (has == want || ::fsetxattr(fd, "system.posix_acl_access", want.constData(), size_t(want.size()), 0) == 0))
-        return changed || has != want;
+        return;
     if (!has || !has->isEmpty())
         changed = ::fremovexattr(fd, "system.posix_acl_access") == 0 || changed;
     const mode_t mode = writers.LockMode(now.st_gid);
     if ((now.st_mode & 07777) != mode || changed)
-        changed = ::fchmod(fd, mode) == 0 || changed;
-    return changed;
+        (void)::fchmod(fd, mode);
 }
 
-// ---- The lock files lie under a few fixed names beside the file (".<name>.tavrinol-turn", then
-// "-2" ... "-4" behind it), each looked at by its name alone: the folder need not be listable,
-// and whatever else stands beside the file costs nothing. Those of the file's writers (IsLock)
-// are the turn: every writer locks each he finds, and what is anybody else's is passed over, never
-// taken away. Where none stands, the writer makes one at the first free name (in a folder with
-// the sticky bit only the file's owner may, or root for him), open to him alone until fitted to
-// the file's writers, and all are looked at again. A lock file stays; its maker takes it away only
-// while he holds it (one that opens to more than the file's writers, to be made anew), so a later
-// writer's look finds every one an earlier writer holds: two writers never hold their turns at
-// once.
+// ---- The lock files lie under four fixed names beside the file (".<name>.tavrinol-turn", then
+// "-2" ... "-4"), each looked at by its name alone: the folder need not be listable, and whatever
+// else stands beside the file costs nothing. Those of the file's writers (IsLock) are the turn:
+// every writer locks each he finds; anybody else's is passed over, never taken away. Where none
+// stands, the writer makes one at the first free name (in a sticky folder the file's owner, or
+// root for him), open to him alone until fitted, and looks again. A lock file stays; its maker
+// takes it away only while he holds it (one of more names) or where it counts for nobody (one open
+// to more than the file's writers), so a later writer's look finds every one an earlier writer
+// holds: two writers never hold their turns at once.
 
 constexpr int kLockNames = 4;
 
@@ -376,7 +385,15 @@ std::vector<TLockFile> LockFiles(int at, const QByteArray& first, const TWriters
             look->unread = lock.name;
             look->unreadCause = errno;
         }
-        if (!list) {
+        // One that opens to more than the file's writers (made so by an earlier rule, or before the
+        // file's writers became fewer) counts for nobody: its holder may not write the file. Its
+        // maker takes it away, freeing its name.
+        const bool loose = list && !writers.OpensToWritersAlone(opened, *list);
+        if (loose && (opened.st_uid == writers.self || writers.self == 0) && ::unlinkat(at, lock.name.constData(), 0) == 0)
+            look->free = look->free < 0 ? n : look->free;
+        else if (loose)
+            look->other = opened.st_uid;
+        if (!list || loose) {
             ::close(lock.fd);
             continue;
         }
@@ -398,7 +415,7 @@ int MakeLockFile(int at, const QByteArray& name, const TWriters& writers)
         return errno;
     struct stat made {};
     if (::fstat(fd, &made) == 0)
-        (void)Fit(fd, writers, made, TAccess::ListOfOpen(fd));
+        Fit(fd, writers, made, TAccess::ListOfOpen(fd));
     ::close(fd);
     return 0;
 }
@@ -437,10 +454,13 @@ TTry TryOnce(const TInFolder& file, const QByteArray& first, std::vector<int>* h
     // A link there is no file.
     if (writers.found && S_ISLNK(writers.target.st_mode))
         return Failed(why, SymbolicLinkText());
-    // Whoever may not write the file takes no turn on it; one that went meanwhile is looked at
-    // again.
-    if (::faccessat(at, writers.found ? file.name.constData() : ".", W_OK, AT_EACCESS) != 0)
-        return writers.found && errno == ENOENT ? TTry::Again : failed(errno);
+    // Whoever may not save the file takes no turn on it: refused at once, as his save would be. One
+    // that went meanwhile is looked at again.
+    if (const QString refused = SaveRefusedText(file, writers.folder, writers.found ? &writers.target : nullptr);
+        !refused.isEmpty())
+        return Failed(why, refused);
+    if (writers.found && ::faccessat(at, file.name.constData(), W_OK, AT_EACCESS) != 0)
+        return errno == ENOENT ? TTry::Again : failed(errno);
     // In a folder with the sticky bit the turn is the file's owner's: a missing file is made
     // (empty) first, so that every writer who looks at it takes the turn of one owner.
     if (writers.sticky && !writers.found) {
@@ -476,31 +496,20 @@ TTry TryOnce(const TInFolder& file, const QByteArray& first, std::vector<int>* h
         outcome = closed(LockNameAt(first, look.free), owner);
     } else if (locks.empty()) {
         const int cause = MakeLockFile(at, LockNameAt(first, look.free), writers);
-        outcome = cause == 0 || cause == EEXIST ? TTry::Again
-                  : cause == EACCES             ? closed(LockNameAt(first, look.free), owner)
-                                                : Failed(why, SystemErrorText(cause));
+        outcome = cause == 0 || cause == EEXIST ? TTry::Again : Failed(why, SystemErrorText(cause));
     }
     for (const TLockFile& taken : locks) {
         if (outcome == TTry::Held)
             outcome = LockNamed(taken.fd, taken.seen, at, taken.name, why);
     }
-    // Held, a lock file of this writer's follows the file's writers. One that lets in more than
-    // them is made anew where it can be fitted (not where the file system lets no mode be
-    // changed), so that whoever opened it while it let him in holds nothing by it; so is one of
-    // more names (a backup's hard link), which is not changed for the other names' sake.
+    // Held, a lock file of this writer's follows the file's writers; one of more names (a backup's
+    // hard link) is made anew, not changed for the other names' sake.
     for (const TLockFile& taken : locks) {
         if (outcome != TTry::Held || (taken.seen.st_uid != writers.self && writers.self != 0))
             continue;
-        if (taken.seen.st_nlink != 1) {
-            outcome = ::unlinkat(at, taken.name.constData(), 0) == 0 ? TTry::Again : outcome;
-            continue;
-        }
-        const bool tooOpen = !writers.OpensToWritersAlone(taken.seen, taken.list);
-        struct stat now {};
-        std::optional<QByteArray> list;
-        if (Fit(taken.fd, writers, taken.seen, taken.list) && tooOpen && ::fstat(taken.fd, &now) == 0
-            && (list = TAccess::ListOfOpen(taken.fd)) && writers.OpensToWritersAlone(now, *list)
-            && ::unlinkat(at, taken.name.constData(), 0) == 0)
+        if (taken.seen.st_nlink == 1)
+            Fit(taken.fd, writers, taken.seen, taken.list);
+        else if (::unlinkat(at, taken.name.constData(), 0) == 0)
             outcome = TTry::Again;
     }
     for (const TLockFile& taken : locks) {
