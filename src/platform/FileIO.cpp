@@ -842,8 +842,8 @@ bool CopyOpenedFile(const TOpenedFile& source, const QString& target, QString* e
                       source.Status().st_mode & 0755);
 }
 
-bool WriteImageFile(const QString& fileName, const QImage& image, const char* format,
-                    QString* error)
+bool WriteImageFile(const QString& fileName, const QImage& image, const char* format, QString* error,
+                    TLinkPolicy links)
 {
     QByteArray bytes;
     {
@@ -854,7 +854,7 @@ bool WriteImageFile(const QString& fileName, const QImage& image, const char* fo
             return Fails(error, image.isNull() ? Lang3Q("kein Bild", "no picture", "pas d'image")
                                                : writer.errorString());
     }
-    return WriteWholeFile(fileName, bytes, error);
+    return WriteWholeFile(fileName, bytes, error, links);
 }
 
 bool AppendToFile(const QString& fileName, const QByteArray& bytes, QString* error)

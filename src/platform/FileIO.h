@@ -175,9 +175,10 @@ using TCopyProgress = std::function<bool(qint64 copied)>;
 bool CopyOpenedFile(const TOpenedFile& source, const QString& target, QString* error = nullptr,
                     const TCopyProgress& progress = {});
 
-// Encodes the picture ("JPG", "BMP", "PNG" ...) and replaces fileName by it.
+// Encodes the picture ("JPG", "BMP", "PNG" ...) and replaces fileName by it (its links as
+// WriteWholeFile follows them).
 bool WriteImageFile(const QString& fileName, const QImage& image, const char* format,
-                    QString* error = nullptr);
+                    QString* error = nullptr, TLinkPolicy links = TLinkPolicy::Follow);
 
 // Appends bytes to fileName (created when missing), reached by the walk and written into as
 // WriteWholeFile writes in place. When not all of them can be written the file is cut back to its

@@ -8,6 +8,7 @@
 #include "frontpanel/FP_Element.h"
 #include "frontpanel/chart/Chart.h"
 #include "frontpanel/elements/PanelRepaint.h"
+#include "platform/FileIO.h"
 
 #include <QImage>
 
@@ -73,7 +74,8 @@ public:
     QImage Snapshot();
     void CopyToClipboard();
     // Writes the snapshot as JPEG or BMP (by ExportFormat); false when the file cannot be written.
-    bool SaveImage(const QString& fileName);
+    // A name the person just chose is written through no link others may have turned elsewhere.
+    bool SaveImage(const QString& fileName, TLinkPolicy links = TLinkPolicy::Follow);
     // The automatic file of "= SAV": the hint with date and time in the program's data folder.
     QString AutoFileName(const QDateTime& now) const;
     void SaveAs();
