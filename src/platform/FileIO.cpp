@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
-#include <QRandomGenerator>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -111,71 +110,84 @@ TFill BytesFill(const QByteArray& bytes)
 }
 
 // The names of the files a save makes beside the file's, ".<name><mark>": hidden, marked as this
-// program's, derived from the file's name alone, so that its next save or open finds what a save
-// killed midway left. A temporary file takes another ("-<pid>-<random>" added) only where a save
-// under way holds its own, or it is another user's.
+// program's and derived from the file's name alone, so that its next save or open finds whatever a
+// save ended midway left there without listing the folder.
 const char kTemporaryMark[] = ".tavrinol-tmp";
 const char kKeptMark[] = ".tavrinol-new";
 static_assert(sizeof kTemporaryMark == sizeof kKeptMark);
 
-// The room such a name leaves for the file's name: ".", the mark, "-<pid>" and "-" and 13 digits.
-constexpr qsizetype kTemporaryRoom = NAME_MAX - 1 - qsizetype(sizeof kTemporaryMark - 1) - 25;
-
 QByteArray NameBeside(const QByteArray& name, const char* mark)
 {
-    return '.' + NameWithin(name, kTemporaryRoom) + mark;
+    return '.' + NameWithin(name, NAME_MAX - qsizetype(sizeof kTemporaryMark)) + mark;
 }
 
-// Takes away what a save ended midway left under name in the open folder at: a regular file no
-// save holds (each holds what it makes until done), or with unread also one this user may not read
-// (another writer's). True where nothing stands there now.
-bool Sweep(int at, const QByteArray& name, bool unread = false)
+// What a save ended midway left under name in the open folder at, opened and locked: a regular file
+// no save holds (each holds what it makes until done), still under that name. -1 where none, with
+// errno (EEXIST: something else stands there).
+int Leftover(int at, const QByteArray& name)
 {
     const int fd = ::openat(at, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT || (unread && errno == EACCES && ::unlinkat(at, name.constData(), 0) == 0);
     struct stat held {};
     struct stat named {};
-    const bool swept = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-                       && ::fstatat(at, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(named, held)
-                       && ::unlinkat(at, name.constData(), 0) == 0;
+    if (fd < 0 || (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+                   && ::fstatat(at, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(named, held)))
+        return fd;
     ::close(fd);
-    return swept;
+    errno = EEXIST;
+    return -1;
 }
 
-// A new temporary file beside the file target in the open folder at, made exclusively (never
-// through a link put there) with mode less the umask (status: as made); fd is -1, with errno, where
-// none can be made. Locked while it lives: one under its name nobody holds is a leftover (swept),
-// and one a sweep took before its lock is given up. Its name goes with it unless renamed.
+// Takes away such a leftover, or with unread also one this user may not read (another writer's).
+// True where nothing stands there now.
+bool Sweep(int at, const QByteArray& name, bool unread = false)
+{
+    const TOpenFd left(Leftover(at, name));
+    return left >= 0 ? ::unlinkat(at, name.constData(), 0) == 0
+                     : errno == ENOENT || (unread && errno == EACCES && ::unlinkat(at, name.constData(), 0) == 0);
+}
+
+// Makes name in the open folder at by make (-1 with EEXIST where anything stands there): a leftover
+// there is taken away first, or with over replaced by it while held. Where something else stays (a
+// save under way holds it, or this user cannot take it away), tried again for a moment. What make
+// gave, or -1 with errno.
+int Exclusively(int at, const QByteArray& name, const std::function<int()>& make, const std::function<int()>& over = {})
+{
+    for (int attempt = 0;; ++attempt) {
+        const int made = make();
+        if (made >= 0 || errno != EEXIST || attempt == 50)
+            return made;
+        const TOpenFd left(Leftover(at, name));
+        if (left >= 0 && over)
+            return over();
+        if (!(left >= 0 ? ::unlinkat(at, name.constData(), 0) == 0 : errno == ENOENT))
+            ::usleep(10000);
+        errno = EEXIST;
+    }
+}
+
+// A new temporary file beside the file target in the open folder at, under the temporary name,
+// made exclusively (never through a link put there) with mode less the umask (status: as made); fd
+// is -1, with errno, where none can be made. Locked while it lives: one under its name nobody holds
+// is a leftover (swept), and one a sweep took before its lock is given up. A name it has goes with
+// it.
 struct TTemporary {
     TTemporary(int folder, const QByteArray& target, mode_t mode)
-        : at(folder)
+        : at(folder), name(NameBeside(target, kTemporaryMark))
     {
-        const QByteArray own = NameBeside(target, kTemporaryMark);
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            name = attempt == 0 || (attempt == 1 && Sweep(at, own))
-                       ? own
-                       : own + '-' + QByteArray::number(qint64(::getpid())) + '-'
-                             + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-            fd = ::openat(at, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-            if (fd < 0 && errno != EEXIST)
-                break;
-            if (fd < 0)
-                continue;
-            const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        fd = Exclusively(at, name, [&] {
+            const int made = ::openat(at, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+            const bool locked = made >= 0 && ::flock(made, LOCK_EX | LOCK_NB) == 0;
             const int cause = errno;
-            if (locked && ::fstat(fd, &status) == 0 && status.st_nlink > 0)
-                return;
-            ::close(fd);
-            fd = -1;
-            if (!locked && cause != EWOULDBLOCK) {
+            if (made < 0 || (locked && ::fstat(made, &status) == 0 && status.st_nlink > 0))
+                return made;
+            ::close(made);
+            if (!locked && cause != EWOULDBLOCK) // a file system that keeps no locks
                 ::unlinkat(at, name.constData(), 0);
-                errno = cause;
-                break;
-            }
-            errno = EEXIST; // a sweep holds it, or took it before the lock: another one
-        }
-        name.clear();
+            errno = locked || cause == EWOULDBLOCK ? EEXIST : cause;
+            return -1;
+        });
+        if (fd < 0)
+            name.clear();
     }
     ~TTemporary()
     {
@@ -187,13 +199,19 @@ struct TTemporary {
     TTemporary(const TTemporary&) = delete;
     TTemporary& operator=(const TTemporary&) = delete;
 
-    // Renamed while still open, so that its lock holds until it has its new name; false with
-    // errno.
-    bool Rename(const QByteArray& to)
+    // Renamed to to while still open, so that its lock holds until it has its new name, replacing
+    // what stands there; with kept, a name it keeps while it lives, taken only over what no save
+    // holds. False with errno.
+    bool Rename(const QByteArray& to, bool kept = false)
     {
-        if (::renameat(at, name.constData(), at, to.constData()) != 0)
+        const auto move = [&](unsigned flags) { return ::renameat2(at, name.constData(), at, to.constData(), flags); };
+        const auto noReplace = [&] {
+            const int moved = move(RENAME_NOREPLACE);
+            return moved != 0 && errno == EINVAL ? move(0) : moved; // a file system that cannot keep it
+        };
+        if ((kept ? Exclusively(at, to, noReplace, [&] { return move(0); }) : move(0)) != 0)
             return false;
-        name.clear();
+        name = kept ? to : QByteArray();
         return true;
     }
 
@@ -219,39 +237,41 @@ bool Filled(int fd, const TFill& fill, QString* reason)
 // default list of the folder's goes). True only where the temporary file then shows exactly those
 // (made.status: as it is then): chmod drops the set-group-ID bit silently for one outside the
 // file's group, some file systems refuse lists, one who is not the owner (nor root) cannot give
-// it, a label or a file capability is the system's to give.
+// it, a label or a file capability is the system's to give. Else it keeps as much of them as its
+// maker could give, never more open than the file (no group bits or list without the file's
+// group): kept beside the file while that is written in place, it opens to the file's writers.
 bool Carry(TTemporary& made, const struct stat& old, const std::optional<TAttributes>& carried)
 {
     const int fd = made.fd;
-    const bool owners = made.status.st_uid != old.st_uid || made.status.st_gid != old.st_gid;
-    if (!carried
-        || (owners && ::fchown(fd, made.status.st_uid == old.st_uid ? uid_t(-1) : old.st_uid, old.st_gid) != 0))
-        return false;
-    const std::optional<QByteArray> names = AttributeNames(fd);
-    if (!names)
-        return false;
-    const auto has = [&](const char* name) {
-        return std::any_of(carried->begin(), carried->end(), [&](const auto& kept) { return kept.first == name; });
-    };
-    bool changed = owners || !carried->empty();
-    for (const char* name = names->constData(); name < names->constEnd(); name += std::strlen(name) + 1) {
-        if (!has(name)) {
-            if (::fremovexattr(fd, name) != 0)
-                return false;
-            changed = true;
-        }
-    }
-    for (const auto& [name, value] : *carried) {
-        if (::fsetxattr(fd, name.constData(), value.constData(), size_t(value.size()), 0) != 0)
-            return false;
-    }
-    const mode_t mode = old.st_mode & 07777;
     struct stat& now = made.status;
-    const auto list = std::find_if(carried->begin(), carried->end(),
-                                   [](const auto& kept) { return kept.first == "system.posix_acl_access"; });
-    return ((!changed && (now.st_mode & 07777) == mode) || ::fchmod(fd, mode) == 0)
-           && ::fstat(fd, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid
-           && (now.st_mode & 07777) == mode && (list == carried->end() || TAccess::ListOfOpen(fd) == list->second);
+    const bool owners = now.st_uid != old.st_uid || now.st_gid != old.st_gid;
+    if (owners && ::fchown(fd, now.st_uid == old.st_uid ? uid_t(-1) : old.st_uid, old.st_gid) != 0)
+        (void)::fchown(fd, uid_t(-1), old.st_gid); // the group at least, where he is in it
+    if (owners && ::fstat(fd, &now) != 0)
+        return false;
+    const bool group = now.st_gid == old.st_gid;
+    const std::optional<QByteArray> names = AttributeNames(fd);
+    const TAttributes all = carried.value_or(TAttributes());
+    const auto has = [&](const char* name) {
+        return (group || std::strcmp(name, "system.posix_acl_access") != 0)
+               && std::any_of(all.begin(), all.end(), [&](const auto& kept) { return kept.first == name; });
+    };
+    bool exact = names && carried;
+    bool changed = owners || !all.empty();
+    for (const char* name = names ? names->constData() : ""; names && name < names->constEnd(); name += std::strlen(name) + 1) {
+        if (!has(name))
+            exact = ::fremovexattr(fd, name) == 0 && exact;
+        changed = changed || !has(name);
+    }
+    for (const auto& [name, value] : all) {
+        if (has(name.constData()))
+            exact = ::fsetxattr(fd, name.constData(), value.constData(), size_t(value.size()), 0) == 0 && exact;
+    }
+    const mode_t mode = old.st_mode & (now.st_uid == old.st_uid ? 07777 : 0777) & (group ? 07777 : 07707);
+    const auto list = std::find_if(all.begin(), all.end(), [](const auto& kept) { return kept.first == "system.posix_acl_access"; });
+    return ((!changed && (now.st_mode & 07777) == mode) || ::fchmod(fd, mode) == 0) && exact
+           && ::fstat(fd, &now) == 0 && now.st_uid == old.st_uid && group && (now.st_mode & 07777) == (old.st_mode & 07777)
+           && (list == all.end() || TAccess::ListOfOpen(fd) == list->second);
 }
 
 // Why a save or a record goes into no file of another user's in a sticky folder others may write:
@@ -277,6 +297,21 @@ QString ClosedFolderText(const TInFolder& file)
                   "vous n'avez pas le droit de déposer quoi que ce soit dans son dossier \"%1\", où son nouveau "
                   "contenu est gardé jusqu'à ce que le fichier soit écrit en entier")
         .arg(file.Beside({}));
+}
+
+// Why nothing could be made under name beside the file: what stands there is held by a save under
+// way, or is what this user cannot take away, naming whose it is.
+QString TakenText(const TInFolder& file, const QByteArray& name)
+{
+    struct stat there {};
+    return Lang3Q("\"%1\", wo ihr neuer Inhalt entsteht, ist von %2 belegt (ein Speichern, das noch läuft, oder "
+                  "etwas, das sich nicht entfernen lässt)",
+                  "\"%1\", where its new content is made, is taken by %2 (a save still under way, or something "
+                  "that cannot be taken away)",
+                  "\"%1\", où son nouveau contenu est créé, est occupé par %2 (un enregistrement encore en cours, "
+                  "ou quelque chose qui ne peut pas être retiré)")
+        .arg(file.Beside(name), UserName(::fstatat(file.folder, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 ? there.st_uid
+                                                                                                  : ::geteuid()));
 }
 
 bool StickyForOthers(const struct stat& folder, const struct stat& file)
@@ -366,10 +401,13 @@ bool WriteInPlace(TTemporary& temporary, const TInFolder& file, const struct sta
     if (size < 0 || (size > before && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, before, size - before) != 0
                      && (errno == ENOSPC || errno == EDQUOT)))
         return failed(errno);
+    // Kept under its name until the file is whole, which reaches the disk before an old byte is
+    // overwritten (a power loss keeps it too).
     const QByteArray kept = NameBeside(file.name, kKeptMark);
-    if (!temporary.Rename(kept))
-        return failed(errno);
-    temporary.name = kept; // taken away once the file is whole
+    if (!temporary.Rename(kept, true))
+        return (*reason = errno == EEXIST ? TakenText(file, kept) : SystemErrorText(errno)), false;
+    if (const TOpenFd folder(::openat(file.folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)); folder >= 0)
+        (void)::fsync(folder);
     // From the first old byte overwritten until the file is synced, the new content is kept.
     const auto damaged = [&](int cause) {
         temporary.name.clear();
@@ -398,8 +436,25 @@ TOpenedFile OpenLooked(const TInFolder& file, TReadFile* found, const char* mark
     TOpenedFile opened = TOpenedFile::Open(QFile::decodeName(mark ? NameBeside(file.name, mark) : file.name),
                                            TNameLinks::Refuse, TRealPath::NotAsked, file.folder);
     if (found)
-        *found = {opened.Status(), opened.IsOpen() ? CarriedOf(opened.Handle()) : std::nullopt};
+        *found = {opened.Status(), opened.IsOpen() ? CarriedOf(opened.Handle()) : std::nullopt, false, {}};
     return opened;
+}
+
+// Whether kept, opened as what a save keeps beside the file opened, is the file's own: a regular file
+// of this user's, the file owner's or root's, or of one the file lets write (named in its list, by
+// its group where it has the file's, as one of all). Anything else there is another's, put there
+// by one who may not write the file: it is no save of the file.
+bool KeptCounts(const TOpenedFile& kept, const TOpenedFile& file)
+{
+    const struct stat& by = kept.Status();
+    if (!S_ISREG(by.st_mode) || !file.IsOpen())
+        return false;
+    if (by.st_uid == ::geteuid() || by.st_uid == file.Status().st_uid || by.st_uid == 0)
+        return true;
+    const TAccess access = TAccess::OfOpen(file.Handle());
+    const std::vector<TAccess::TEntry> named = access.NamedWriters();
+    return (access.Others() & TAccess::kWrite) || ((access.OwningGroup() & TAccess::kWrite) && by.st_gid == file.Status().st_gid)
+           || std::any_of(named.begin(), named.end(), [&](const TAccess::TEntry& e) { return e.tag == TAccess::kUser && e.id == by.st_uid; });
 }
 
 // Looks at what stands under the file's name (OpenLooked): read->status holds no regular file
@@ -412,6 +467,24 @@ bool Look(const TInFolder& file, TReadFile* read, QString* reason)
         return true;
     *reason = cause == ELOOP ? SymbolicLinkText() : SystemErrorText(cause);
     return false;
+}
+
+// Whether what stands under a name seen (now; null where nothing does) is another file than seen,
+// or with whole (a save, not an append), the file written since (its size and time, as editors tell
+// "changed since reading"); seen then tells what was found. Another file, or none, is the person's
+// to choose.
+bool Differs(TSeenFile* seen, const struct stat* now, bool whole)
+{
+    if (!seen || !seen->seen)
+        return false;
+    const struct stat& was = *seen->seen;
+    if (now && SameFile(was, *now)
+        && (!whole || (was.st_size == now->st_size && was.st_mtim.tv_sec == now->st_mtim.tv_sec
+                       && was.st_mtim.tv_nsec == now->st_mtim.tv_nsec)))
+        return false;
+    seen->differs = true;
+    seen->found = now ? std::optional(*now) : std::nullopt;
+    return true;
 }
 
 // Replaces the file under its name in the open folder by what fill writes, whole or not at all
@@ -430,17 +503,8 @@ bool Save(const TInFolder& file, const TFill& fill, QString* error, const TReadF
     const bool sweep = !read || read->unended;
     read = read ? read : &looked;
     const bool exists = S_ISREG(read->status.st_mode);
-    // A file the person opened or saved goes only into that file as it was left (the same file, of
-    // the same size and time of its last change, as editors tell "changed since reading"): another
-    // under its name, the file written since, or none where it stood, is his to choose.
-    const struct stat& now = read->status;
-    if (seen && seen->seen
-        && !(exists && SameFile(*seen->seen, now) && seen->seen->st_size == now.st_size
-             && seen->seen->st_mtim.tv_sec == now.st_mtim.tv_sec && seen->seen->st_mtim.tv_nsec == now.st_mtim.tv_nsec)) {
-        seen->differs = true;
-        seen->found = exists ? std::optional(read->status) : std::nullopt;
+    if (Differs(seen, exists ? &read->status : nullptr, true))
         return Fails(error, ChangedSinceSeenText(file.path, *seen));
-    }
     // Never more open than the file it becomes, from its first moment: where one stands there,
     // its writer's alone until it has all that file has.
     TTemporary temporary(file.folder, file.name, mode.value_or(exists ? 0600 : 0666));
@@ -459,8 +523,10 @@ bool Save(const TInFolder& file, const TFill& fill, QString* error, const TReadF
             Sweep(file.folder, NameBeside(file.name, kKeptMark), true);
     }
     if (saved && seen)
-        *seen = {temporary.status, false, std::nullopt};
-    return saved || Fails(error, reason.isEmpty() ? SystemErrorText(errno) : reason);
+        *seen = {seen->name, temporary.status, false, {}};
+    return saved || Fails(error, !reason.isEmpty() ? reason
+                                 : errno == EEXIST ? TakenText(file, NameBeside(file.name, kTemporaryMark))
+                                                   : SystemErrorText(errno));
 }
 
 // Fills a file with what remains to be read of in (named source in a reason), telling progress
@@ -804,7 +870,7 @@ bool SaveWalked(const QString& fileName, TLinkPolicy links, QString* error, cons
 {
     TInFolder file;
     QString why;
-    if (seen && !seen->seen && links == TLinkPolicy::Follow)
+    if (seen && !seen->For(fileName)->seen && links == TLinkPolicy::Follow)
         links = TLinkPolicy::FollowFixed;
     if (OpenInFolder(fileName, links, &file, &why))
         return Save(file, fill, error, nullptr, mode, seen);
@@ -819,14 +885,14 @@ bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* e
     return SaveWalked(fileName, links, error, BytesFill(bytes), std::nullopt, seen);
 }
 
-bool CopyWholeFile(const QString& source, const QString& target, QString* error)
+bool CopyWholeFile(const QString& source, const QString& target, QString* error, TSeenFile* seen)
 {
     QFile in(source);
     errno = 0;
     if (!in.open(QIODevice::ReadOnly))
         return Fails(error,
                      QDir::toNativeSeparators(source) + QStringLiteral(": ") + FailureText(in, errno));
-    return SaveWalked(target, TLinkPolicy::Follow, error, CopyFrom(in, source));
+    return SaveWalked(target, TLinkPolicy::Follow, error, CopyFrom(in, source), std::nullopt, seen);
 }
 
 bool CopyOpenedFile(const TOpenedFile& source, const QString& target, QString* error,
@@ -843,7 +909,7 @@ bool CopyOpenedFile(const TOpenedFile& source, const QString& target, QString* e
 }
 
 bool WriteImageFile(const QString& fileName, const QImage& image, const char* format, QString* error,
-                    TLinkPolicy links)
+                    TLinkPolicy links, TSeenFile* seen)
 {
     QByteArray bytes;
     {
@@ -854,35 +920,41 @@ bool WriteImageFile(const QString& fileName, const QImage& image, const char* fo
             return Fails(error, image.isNull() ? Lang3Q("kein Bild", "no picture", "pas d'image")
                                                : writer.errorString());
     }
-    return WriteWholeFile(fileName, bytes, error, links);
+    return WriteWholeFile(fileName, bytes, error, links, seen);
 }
 
-bool AppendToFile(const QString& fileName, const QByteArray& bytes, QString* error)
+bool AppendToFile(const QString& fileName, const QByteArray& bytes, QString* error, TSeenFile* seen)
 {
     // Reached by the walk, as a whole file is written: a link is followed only where nobody but
     // this user (and root) could have made it.
     TInFolder found;
     QString reason;
-    if (!OpenInFolder(fileName, TLinkPolicy::Follow, &found, &reason))
+    if (!OpenInFolder(fileName, seen && !seen->For(fileName)->seen ? TLinkPolicy::FollowFixed : TLinkPolicy::Follow,
+                      &found, &reason))
         return Fails(error, reason);
-    // Opened as it stands, else made anew: a file under the name is looked at before anything
-    // goes into it.
+    // Opened as it stands, else made anew where none was seen: a file under the name is looked at
+    // before anything goes into it.
     int fd = -1;
-    struct stat seen {};
+    struct stat opened {};
     for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
-        fd = OpenToWriteInto(found, O_APPEND, &seen, &reason);
-        if (fd < 0 && errno == ENOENT)
-            fd = OpenToWriteInto(found, O_APPEND | O_CREAT | O_EXCL, &seen, &reason);
+        fd = OpenToWriteInto(found, O_APPEND, &opened, &reason);
+        if (fd < 0 && errno == ENOENT && !(seen && seen->seen))
+            fd = OpenToWriteInto(found, O_APPEND | O_CREAT | O_EXCL, &opened, &reason);
         if (fd < 0 && errno != EEXIST)
             break;
     }
+    const bool gone = fd < 0 && errno == ENOENT;
+    const TOpenFd closed(fd);
+    if ((fd >= 0 || gone) && Differs(seen, gone ? nullptr : &opened, false))
+        return Fails(error, ChangedSinceSeenText(found.path, *seen));
     if (fd < 0)
         return Fails(error, reason);
-    const auto closed = qScopeGuard([fd] { ::close(fd); });
-    if (WriteAllBytes(fd, bytes.constData(), bytes.size(), &reason))
-        return true;
-    (void)::ftruncate(fd, seen.st_size);
-    return Fails(error, reason);
+    const bool written = WriteAllBytes(fd, bytes.constData(), bytes.size(), &reason);
+    if (!written)
+        (void)::ftruncate(fd, opened.st_size);
+    if (seen && ::fstat(fd, &opened) == 0)
+        *seen = {seen->name, opened, false, {}};
+    return written || Fails(error, reason);
 }
 
 QString CannotWriteText(const QString& fileName, const QString& reason)
@@ -1033,24 +1105,33 @@ bool ReadWholeFile(const QString& fileName, qint64 maxBytes, QByteArray* out, QS
     if (!ReadOpenedFile(opened, fileName, refuseLinks, maxBytes, out, error))
         return false;
     if (seen)
-        *seen = {opened.Status(), false, std::nullopt};
+        *seen = {fileName, opened.Status(), false, {}};
     return true;
 }
 
 bool ReadWholeFile(const TInFolder& file, qint64 maxBytes, QByteArray* out, QString* error,
                    TReadFile* found)
 {
-    if (!ReadOpenedFile(OpenLooked(file, found), file.path, true, maxBytes, out, error))
+    const TOpenedFile opened = OpenLooked(file, found);
+    if (!ReadOpenedFile(opened, file.path, true, maxBytes, out, error))
         return false;
-    if (!found)
-        return true;
-    // For its write: the whole content a save killed midway kept beside the file, where it is this
-    // user's or the file owner's (root's), rather than the file, which may hold parts of two.
+    // The whole content a write killed midway kept beside the file, where it is the file's own, is
+    // read rather than the file, which may hold parts of two; where it cannot be read, the file
+    // is read as it stands, and a write waits (found->keptUnread).
     const TOpenedFile kept = OpenLooked(file, nullptr, kKeptMark);
-    const uid_t by = kept.Status().st_uid;
-    found->unended = kept.Error() != ENOENT;
-    if (kept.IsOpen() && (by == ::geteuid() || by == found->status.st_uid || by == 0))
-        ReadOpenedFile(kept, file.path, true, maxBytes, out, nullptr);
+    if (found)
+        found->unended = kept.Error() != ENOENT;
+    if (KeptCounts(kept, opened) && !(kept.IsOpen() && ReadOpenedFile(kept, file.path, true, maxBytes, out, nullptr))
+        && found)
+        found->keptUnread = Lang3Q("\"%1\" hält den ganzen Inhalt eines nicht beendeten Schreibens der Datei durch %2, "
+                                   "den dieser Benutzer nicht lesen darf; sie wird geschrieben, sobald %2 sie das "
+                                   "nächste Mal schreibt",
+                                   "\"%1\" holds the whole content of a write of the file by %2 that did not end, "
+                                   "which this user may not read; the file is written once %2 next writes it",
+                                   "\"%1\" contient le contenu entier d'une écriture du fichier par %2 qui n'a pas "
+                                   "abouti, que cet utilisateur ne peut pas lire ; le fichier sera écrit dès que %2 "
+                                   "l'écrira de nouveau")
+                                .arg(file.Beside(NameBeside(file.name, kKeptMark)), UserName(kept.Status().st_uid));
     return true;
 }
 
@@ -1061,22 +1142,22 @@ std::optional<TUnendedSave> UnendedSaveOf(const QString& fileName, const QByteAr
     if (!OpenInFolder(fileName, TLinkPolicy::Follow, &file, &why))
         return std::nullopt;
     const TOpenedFile kept = OpenLooked(file, nullptr, kKeptMark);
-    // A regular file, also one this user may not read (another writer's).
-    if (!kept.IsOpen() && kept.Error() != EACCES)
+    if (!KeptCounts(kept, OpenLooked(file, nullptr)))
         return std::nullopt;
     TUnendedSave unended{file.Beside(NameBeside(file.name, kKeptMark)), {}, {}};
     if (ReadOpenedFile(kept, unended.kept, true, maxBytes, &unended.bytes, nullptr) && unended.bytes == current) {
         Sweep(file.folder, NameBeside(file.name, kKeptMark));
         return std::nullopt;
     }
+    const uid_t by = kept.Status().st_uid;
     unended.text = Lang3Q("Ein Speichern von \"%1\" wurde nicht beendet: Die Datei kann ihren Inhalt von davor oder "
-                          "Teile von beidem enthalten. Der ganze Inhalt, den es schrieb, steht in \"%2\".",
+                          "Teile von beidem enthalten. Der ganze Inhalt, den es schrieb, steht in \"%2\"%3.",
                           "A save of \"%1\" did not end: the file may hold its content from before it, or parts "
-                          "of both. The whole content that save was writing stands in \"%2\".",
+                          "of both. The whole content that save was writing stands in \"%2\"%3.",
                           "Un enregistrement de \"%1\" n'a pas abouti : le fichier peut contenir son contenu "
                           "d'avant, ou des parties des deux. Le contenu entier qu'il écrivait se trouve dans "
-                          "\"%2\".")
-                       .arg(QDir::toNativeSeparators(file.path), unended.kept);
+                          "\"%2\"%3.")
+                       .arg(QDir::toNativeSeparators(file.path), unended.kept,
+                            by == ::geteuid() ? QString() : QStringLiteral(" (%1)").arg(UserName(by)));
     return unended;
 }
-

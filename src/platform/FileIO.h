@@ -40,11 +40,14 @@ enum class TLinkPolicy {
                  // name the person just chose, whose link nobody else may have turned elsewhere
 };
 
-// A file the person opened or saved, as this program last saw it: which file stood under its name
-// (device and number) and what it held (its size and the time of its last change). A save given
-// one goes only into that very file, as it was left (WriteWholeFile); given none seen, the name was
-// just chosen (a save as) and its links are followed as TLinkPolicy::FollowFixed.
+// A file the person opened or saved, or a run wrote, as this program last saw it under name: which
+// file stood there (device and number) and what it held (its size and the time of its last change).
+// A save given one goes only into that very file as it was left, an append only into that file
+// (WriteWholeFile, AppendToFile); given one of another name or none seen, the name was just chosen
+// (a save as, a run's first write of it) and its links are followed as TLinkPolicy::FollowFixed.
+// What is read or written is seen from then on.
 struct TSeenFile {
+    QString name;
     std::optional<struct stat> seen;
     // Set by a save that found another file under the name than seen, or none where one stood:
     // nothing was written; found is what stands there now (nothing: none).
@@ -55,6 +58,13 @@ struct TSeenFile {
     {
         seen = found;
         differs = false;
+    }
+    // Starts anew where it was of another name than fileName.
+    TSeenFile* For(const QString& fileName)
+    {
+        if (name != fileName)
+            *this = {fileName, {}, false, {}};
+        return this;
     }
 };
 
@@ -126,11 +136,13 @@ QByteArray NameWithin(const QByteArray& name, qsizetype room);
 using TAttributes = std::vector<std::pair<QByteArray, QByteArray>>;
 
 // What a read of a file in its folder found (ReadWholeFile): its status and its carried attributes
-// (nothing where they could not be read); unended: a save's kept content stood beside it.
+// (nothing where they could not be read); unended: a save's kept content stood beside it; keptUnread:
+// why a write must wait, where that is the file's own and this user may not read it.
 struct TReadFile {
     struct stat status {};
     std::optional<TAttributes> carried;
     bool unended = false;
+    QString keptUnread;
 };
 
 // Replaces the settings file (never followed where it is a link) by bytes as WriteWholeFile does;
@@ -147,8 +159,9 @@ struct TUnendedSave {
     QByteArray bytes;
     QString text;
 };
-// What such a save left beside fileName, whose content is current; nothing where none stands, or
-// where it holds current (the file is whole: it is taken away).
+// What such a save left beside fileName, whose content is current (a save's kept content as
+// ReadWholeFile takes it); nothing where none stands, or where it holds current (the file is whole:
+// it is taken away).
 std::optional<TUnendedSave> UnendedSaveOf(const QString& fileName, const QByteArray& current, qint64 maxBytes);
 
 // Why this user's save of the file (in its open folder, seen as folder; target: the file as looked
@@ -162,8 +175,9 @@ QString SaveRefusedText(const TInFolder& file, const struct stat& folder, const 
 bool RemoveFile(const QString& fileName, QString* error = nullptr);
 
 // Replaces target by a copy of source, read in pieces; whole or not at all, as WriteWholeFile (a
-// document saved from a working file, a working file filled from a document).
-bool CopyWholeFile(const QString& source, const QString& target, QString* error = nullptr);
+// document saved from a working file, a working file filled from a document; seen as there).
+bool CopyWholeFile(const QString& source, const QString& target, QString* error = nullptr,
+                   TSeenFile* seen = nullptr);
 
 // Told the bytes copied so far after each piece of a copy; false stops the copy.
 using TCopyProgress = std::function<bool(qint64 copied)>;
@@ -175,15 +189,17 @@ using TCopyProgress = std::function<bool(qint64 copied)>;
 bool CopyOpenedFile(const TOpenedFile& source, const QString& target, QString* error = nullptr,
                     const TCopyProgress& progress = {});
 
-// Encodes the picture ("JPG", "BMP", "PNG" ...) and replaces fileName by it (its links as
-// WriteWholeFile follows them).
+// Encodes the picture ("JPG", "BMP", "PNG" ...) and replaces fileName by it (its links and seen
+// as WriteWholeFile takes them).
 bool WriteImageFile(const QString& fileName, const QImage& image, const char* format,
-                    QString* error = nullptr, TLinkPolicy links = TLinkPolicy::Follow);
+                    QString* error = nullptr, TLinkPolicy links = TLinkPolicy::Follow, TSeenFile* seen = nullptr);
 
 // Appends bytes to fileName (created when missing), reached by the walk and written into as
 // WriteWholeFile writes in place. When not all of them can be written the file is cut back to its
-// former length, so no half record stays; false with *error then.
-bool AppendToFile(const QString& fileName, const QByteArray& bytes, QString* error = nullptr);
+// former length, so no half record stays; false with *error then. With seen, only into the file
+// seen (else seen->differs, nothing written), made anew only where none was.
+bool AppendToFile(const QString& fileName, const QByteArray& bytes, QString* error = nullptr,
+                  TSeenFile* seen = nullptr);
 
 // "The file "<name>" cannot be written." in the current language, with the reason in
 // brackets when there is one.
@@ -198,8 +214,9 @@ bool ReadWholeFile(const QString& fileName, qint64 maxBytes, QByteArray* out,
                    QString* error = nullptr, TLinkPolicy links = TLinkPolicy::Follow,
                    TSeenFile* seen = nullptr);
 // The same for a file in its open folder, never through a link; found: what was read, for its
-// write, for which a save's kept content beside it (its own or its owner's) is read where it
-// stands: the file may hold parts of two contents.
+// write. Where a save of the file killed midway kept its whole content beside it, that is read (the
+// file may hold parts of two contents): one of this user's, the file owner's, root's or of one the
+// file lets write; anything else there is nobody's save of the file.
 bool ReadWholeFile(const TInFolder& file, qint64 maxBytes, QByteArray* out, QString* error,
                    TReadFile* found = nullptr);
 

@@ -1064,6 +1064,9 @@ TIniFile::TSave WriteIn(std::unique_ptr<TInFolder>& found, const QString& fileNa
     QByteArray current;
     TReadFile readFile;
     const bool read = ReadWholeFile(file, TIniFile::kMaxIniFileSize, &current, reason, &readFile);
+    // Nothing goes into a file a write left in parts while its whole content cannot be read.
+    if (!readFile.keptUnread.isEmpty())
+        return (*reason = readFile.keptUnread), TIniFile::TSave::Waiting;
     const std::optional<QByteArray> bytes = merge(current, read || (!file.Look(&readFile.status) && errno == ENOENT));
     if (!bytes)
         return TIniFile::TSave::Failed;

@@ -704,8 +704,11 @@ TEST(FileIOTest, ASaveKilledAtAnyOfItsCallsIsToldAtTheNextOpenAndSweptByTheNextS
     }
 }
 
-// What a member's save killed midway kept beside the owner's file (his alone to read) is told at
-// the owner's next open, and goes once the owner's save has made the file whole.
+// What a save killed midway kept beside the owner's file is told at his next open where it is the
+// save of one who may write the file (a member, the file open to its group), also where the owner
+// may not read it, and goes once the owner's save has made the file whole. What a member who may
+// not write the file put under that name is no save of it: it is not told, and that save takes it
+// away too.
 TEST(FileIOTest, AnotherWritersKeptContentIsToldAndGoesOnceTheFileIsWhole)
 {
     if (::geteuid() != 0)
@@ -715,16 +718,70 @@ TEST(FileIOTest, AnotherWritersKeptContentIsToldAndGoesOnceTheFileIsWhole)
     ASSERT_TRUE(dir.isValid());
     const QString folder = GroupFolder(dir);
     const QString file = folder + QStringLiteral("/Messung.prj"), kept = folder + QStringLiteral("/.Messung.prj.tavrinol-new");
-    ASSERT_EQ(SaveAsUser(kOwner, [&] { return WriteWholeFile(file, "owner's\n"); }), 0);
-    ASSERT_EQ(SaveAsUser(kOther, [&] {
-                  return WriteWholeFile(kept, "member's\n") && ::chmod(QFile::encodeName(kept).constData(), 0600) == 0;
-              }), 0);
-    EXPECT_EQ(SaveAsUser(kOwner, [&] {
-                  const std::optional<TUnendedSave> unended = UnendedSaveOf(file, "owner's\n", 1 << 20);
-                  return unended && unended->bytes.isEmpty() && WriteWholeFile(file, "whole\n")
-                         && !UnendedSaveOf(file, "whole\n", 1 << 20);
-              }), 0);
-    EXPECT_FALSE(QFileInfo::exists(kept));
+    for (const mode_t mode : {mode_t(0664), mode_t(0644)}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(SaveAsUser(kOwner, [&] {
+                      return WriteWholeFile(file, "owner's\n") && ::chmod(QFile::encodeName(file).constData(), mode) == 0;
+                  }), 0);
+        ASSERT_EQ(SaveAsUser(kOther, [&] {
+                      return WriteWholeFile(kept, "member's\n") && ::chmod(QFile::encodeName(kept).constData(), 0600) == 0;
+                  }), 0);
+        const bool writer = mode & S_IWGRP;
+        EXPECT_EQ(SaveAsUser(kOwner, [&] {
+                      const std::optional<TUnendedSave> unended = UnendedSaveOf(file, "owner's\n", 1 << 20);
+                      return unended.has_value() == writer
+                             && (!unended || (unended->bytes.isEmpty() && unended->text.contains(UserName(kOther))))
+                             && WriteWholeFile(file, "whole\n") && !UnendedSaveOf(file, "whole\n", 1 << 20);
+                  }), 0);
+        EXPECT_FALSE(QFileInfo::exists(kept));
+    }
+}
+
+// A settings write killed while it wrote a teammate's file in place keeps the file's whole new
+// content beside it with the file's group and mode, as far as its maker can give them: the owner's
+// next read and write take that content (the file may hold parts of two), his key going in beside
+// the member's, and it goes. Where the owner may still not read it (he is not in the file's
+// group), his write waits, naming it and its maker, and nothing goes into the file.
+TEST(FileIOTest, AKeptContentOpensToTheFilesWritersOrTheirWriteWaits)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    constexpr uid_t kOwner = 64001, kOther = 64002;
+    for (const bool ownerInGroup : {true, false}) {
+        SCOPED_TRACE(ownerInGroup ? "the owner in the file's group" : "the owner outside it");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString folder = GroupFolder(dir);
+        const QString file = folder + QStringLiteral("/QUORIN.INI"), kept = folder + QStringLiteral("/.QUORIN.INI.tavrinol-new");
+        ASSERT_TRUE(WriteWholeFile(file, "[S]\r\nk=0\r\n"));
+        for (const QString& name : {folder, file})
+            ASSERT_EQ(::chown(QFile::encodeName(name).constData(), kOwner, kFolderGroup), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0660), 0);
+        EXPECT_EQ(SaveAsUser(kOther, [&] {
+                      TIniFile ini(file);
+                      ini.WriteInteger("S", "m", 1);
+                      // Killed at the first byte copied into the file.
+                      return RefuseCalls({{SYS_copy_file_range, 0}}) && ini.UpdateFile() == TIniFile::TSave::Written;
+                  }), -1) << "the member's write was not killed";
+        struct stat made {};
+        ASSERT_EQ(::stat(QFile::encodeName(kept).constData(), &made), 0);
+        EXPECT_EQ(made.st_gid, kFolderGroup);
+        EXPECT_EQ(made.st_mode & 07777, 0660u);
+        const auto owners = [&] {
+            Ctx().CurrentLanguage = 1;
+            TIniFile ini(file);
+            if ((ini.ReadInteger("S", "m", 0) == 1) != ownerInGroup)
+                return false;
+            ini.WriteInteger("S", "o", 1);
+            const TIniFile::TSave saved = ini.UpdateFile();
+            return ownerInGroup ? saved == TIniFile::TSave::Written
+                                : saved == TIniFile::TSave::Waiting && ini.LastError().contains(kept)
+                                      && ini.LastError().contains(UserName(kOther));
+        };
+        EXPECT_EQ(ownerInGroup ? SaveAsUser(kOwner, owners) : SaveAsUser(kOwner, owners, {gid_t(kOwner)}), 0);
+        EXPECT_EQ(Content(file), ownerInGroup ? "[S]\r\nk=0\r\nm=1\r\no=1\r\n" : "[S]\r\nk=0\r\n");
+        EXPECT_EQ(QFileInfo::exists(kept), !ownerInGroup);
+    }
 }
 
 // A write in place leaves the file as long as its new content, also where the file grew between

@@ -2659,6 +2659,8 @@ TEST_F(IniFileTest, WhereNoModeCanBeChangedFilesAreWritten)
     for (const mode_t mode : {mode_t(0644), mode_t(0755), mode_t(0777)}) {
         for (const TLinkPolicy links : {TLinkPolicy::Follow, TLinkPolicy::Refuse}) {
             Put("Settings/QUORIN.INI", "[OPTIONS]\r\nRASTER=1\r\n");
+            // What the last write kept while it wrote the file in place, and could not take away.
+            ::unlink(QFile::encodeName(Path("Settings/.QUORIN.INI.tavrinol-new")).constData());
             const QString file = Path("Settings/QUORIN.INI");
             const QByteArray lock = QFile::encodeName(TWriteTurn::LockFileName(file, links));
             ::close(::open(lock.constData(), O_WRONLY | O_CREAT, 0600));
@@ -3665,8 +3667,8 @@ TEST_F(IniFileTest, AFileIsReadWholeUpToTheLimitWhateverItsSizeSaid)
 
 // A write killed before its end leaves its temporary file (or the new content a write in place
 // keeps) beside the file, under a name derived from the file's: the file's next save takes it
-// (empty ones too), but not one a save under way holds (it takes another name then), nor any file a
-// person named, however much it looks like one.
+// (empty ones too), but not one a save under way holds (the save waits a moment for it, then fails
+// naming it, the file as it was), nor any file a person named, however much it looks like one.
 TEST_F(IniFileTest, LeftoversOfAKilledWriteGoAtTheNextSaveButNotThoseAWriterHoldsNorTheUsersFiles)
 {
     const QString backup = Path(QStringLiteral("Backup.prj"));
@@ -3694,8 +3696,9 @@ TEST_F(IniFileTest, LeftoversOfAKilledWriteGoAtTheNextSaveButNotThoseAWriterHold
     QFile held(Path(QStringLiteral(".Backup.prj.tavrinol-tmp")));
     ASSERT_TRUE(held.open(QIODevice::ReadOnly));
     ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
-    ASSERT_TRUE(WriteWholeFile(backup, "again", &error, TLinkPolicy::Refuse)) << error.toStdString();
-    EXPECT_EQ(Get(QStringLiteral("Backup.prj")), "again");
+    EXPECT_FALSE(WriteWholeFile(backup, "again", &error, TLinkPolicy::Refuse));
+    EXPECT_TRUE(error.contains(QStringLiteral(".Backup.prj.tavrinol-tmp\", wo"))) << error.toStdString();
+    EXPECT_EQ(Get(QStringLiteral("Backup.prj")), "backup");
     QStringList withHeld = kept;
     withHeld << QStringLiteral(".Backup.prj.tavrinol-tmp");
     withHeld.sort();
