@@ -156,7 +156,7 @@ void TBTSampler::Save()
     const QString target = ResolveDataFileToWrite(SampleFile);
     QString reason;
     if (EnsureFolderFor(target, &reason)
-        && CopyWholeFile(m_workingFile, target, &reason))
+        && CopyWholeFile(m_workingFile, target, &reason, FileWrites::RunFile(target)))
         return;
     const QString kept = KeepRecording();
     TellOnce(target, CannotWriteText(target, reason) + u'\n'

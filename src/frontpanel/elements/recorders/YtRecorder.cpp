@@ -682,9 +682,9 @@ TGrfData TFPGraf::ToGrf() const
     return d;
 }
 
-bool TFPGraf::SaveGRF(const QString& fileName, QString* error, TLinkPolicy links)
+bool TFPGraf::SaveGRF(const QString& fileName, QString* error, TLinkPolicy links, TSeenFile* seen)
 {
-    return EnsureFolderFor(fileName, error) && WriteWholeFile(fileName, WriteGrf(ToGrf()), error, links);
+    return EnsureFolderFor(fileName, error) && WriteWholeFile(fileName, WriteGrf(ToGrf()), error, links, seen);
 }
 
 bool TFPGraf::LoadGRF(const QString& fileName, QString* error, QString* notice)
