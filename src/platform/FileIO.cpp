@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
-#include <QScopeGuard>
 
 #include <algorithm>
 #include <array>
@@ -45,31 +44,6 @@ bool Fails(QString* error, const QString& reason)
         *error = reason;
     return false;
 }
-
-} // namespace
-
-bool OpenFileDevice(QFile& file, QIODevice::OpenMode mode, QString* reason)
-{
-    errno = 0;
-    if (file.open(mode))
-        return true;
-    if (reason)
-        *reason = FailureText(file, errno);
-    return false;
-}
-
-bool WriteAllBytes(int fd, const char* data, qint64 size, QString* reason)
-{
-    for (qint64 done = 0; done < size;) {
-        const ssize_t n = ::write(fd, data + done, size_t(size - done));
-        if (n <= 0 && !(n < 0 && errno == EINTR))
-            return (*reason = SystemErrorText(n < 0 ? errno : EIO)), false;
-        done += std::max<ssize_t>(n, 0);
-    }
-    return true;
-}
-
-namespace {
 
 // The names of the open file fd's attributes, each ended by a NUL (most files have none, and
 // take no more than one call); nothing, with errno, where they could not be read.
@@ -193,8 +167,6 @@ struct TTemporary {
     {
         if (!name.isEmpty())
             ::unlinkat(at, name.constData(), 0);
-        if (fd >= 0)
-            ::close(fd);
     }
     TTemporary(const TTemporary&) = delete;
     TTemporary& operator=(const TTemporary&) = delete;
@@ -217,7 +189,7 @@ struct TTemporary {
 
     int at;
     QByteArray name;
-    int fd = -1;
+    TOpenFd fd; // closed after its name went
     struct stat status {};
 };
 
@@ -388,10 +360,9 @@ bool CopyRange(int in, int out, loff_t from, loff_t to)
 bool WriteInPlace(TTemporary& temporary, const TInFolder& file, const struct stat& old, QString* reason)
 {
     struct stat seen {};
-    const int fd = OpenToWriteInto(file, 0, &seen, reason, &old);
+    const TOpenFd fd(OpenToWriteInto(file, 0, &seen, reason, &old));
     if (fd < 0)
         return false;
-    const auto closed = qScopeGuard([fd] { ::close(fd); });
     const off_t size = ::lseek(temporary.fd, 0, SEEK_END);
     const off_t before = seen.st_size;
     const auto failed = [&](int cause) {
@@ -457,18 +428,6 @@ bool KeptCounts(const TOpenedFile& kept, const TOpenedFile& file)
            || std::any_of(named.begin(), named.end(), [&](const TAccess::TEntry& e) { return e.tag == TAccess::kUser && e.id == by.st_uid; });
 }
 
-// Looks at what stands under the file's name (OpenLooked): read->status holds no regular file
-// where none stands there. False with the reason where a link stands there or nothing can be
-// looked at.
-bool Look(const TInFolder& file, TReadFile* read, QString* reason)
-{
-    const int cause = OpenLooked(file, read).Error();
-    if (cause == 0 || cause == ENOENT || S_ISREG(read->status.st_mode))
-        return true;
-    *reason = cause == ELOOP ? SymbolicLinkText() : SystemErrorText(cause);
-    return false;
-}
-
 // Whether what stands under a name seen (now; null where nothing does) is another file than seen,
 // or with whole (a save, not an append), the file written since (its size and time, as editors tell
 // "changed since reading"); seen then tells what was found. Another file, or none, is the person's
@@ -498,8 +457,10 @@ bool Save(const TInFolder& file, const TFill& fill, QString* error, const TReadF
 {
     QString reason;
     TReadFile looked;
-    if (!read && !mode && !Look(file, &looked, &reason))
-        return Fails(error, reason);
+    // A link under the name, or what cannot be looked at, is no file to save into.
+    if (const int cause = read || mode ? 0 : OpenLooked(file, &looked).Error();
+        cause != 0 && cause != ENOENT && !S_ISREG(looked.status.st_mode))
+        return Fails(error, cause == ELOOP ? SymbolicLinkText() : SystemErrorText(cause));
     const bool sweep = !read || read->unended;
     read = read ? read : &looked;
     const bool exists = S_ISREG(read->status.st_mode);
@@ -556,7 +517,106 @@ TFill CopyFrom(QFile& in, const QString& source, const TCopyProgress& progress =
     };
 }
 
+// Saves into the file the name stands for (see Save), reached by the walk with links (those of a
+// name just chosen, where none was seen, judged: TLinkPolicy::FollowFixed).
+bool SaveWalked(const QString& fileName, TLinkPolicy links, QString* error, const TFill& fill,
+                std::optional<mode_t> mode = std::nullopt, TSeenFile* seen = nullptr)
+{
+    TInFolder file;
+    QString why;
+    if (seen && !seen->For(fileName)->seen && links == TLinkPolicy::Follow)
+        links = TLinkPolicy::FollowFixed;
+    if (OpenInFolder(fileName, links, &file, &why))
+        return Save(file, fill, error, nullptr, mode, seen);
+    return Fails(error, why);
+}
+
+// Reads the file opened (shown as fileName; a link refused where refuseLinks) as ReadWholeFile.
+bool ReadOpenedFile(const TOpenedFile& opened, const QString& fileName, bool refuseLinks,
+                    qint64 maxBytes, QByteArray* out, QString* error)
+{
+    const QString shown = QDir::toNativeSeparators(fileName);
+    const auto unreadable = [&](const QString& reason) {
+        return Fails(error, Lang3Q("Die Datei \"%1\" kann nicht gelesen werden.",
+                                   "The file \"%1\" cannot be read.",
+                                   "Impossible de lire le fichier \"%1\".")
+                                    .arg(shown)
+                                + u'\n' + reason);
+    };
+    const auto tooLarge = [&] {
+        return Fails(error, Lang3Q("Die Datei \"%1\" ist zu groß (mehr als %2 Bytes).",
+                                   "The file \"%1\" is too large (more than %2 bytes).",
+                                   "Le fichier \"%1\" est trop volumineux (plus de %2 octets).")
+                                .arg(shown)
+                                .arg(maxBytes));
+    };
+    if (!opened.IsOpen()) {
+        switch (opened.Error()) {
+        case 0:
+            return Fails(error, NotRegularFileText(shown));
+        case ENOENT:
+        case ENOTDIR:
+            return Fails(error, Lang3Q("Die Datei \"%1\" existiert nicht.", "The file \"%1\" does not exist.",
+                                       "Le fichier \"%1\" n'existe pas.")
+                                    .arg(shown));
+        case ELOOP:
+            if (refuseLinks)
+                return unreadable(SymbolicLinkText());
+            [[fallthrough]];
+        default:
+            return unreadable(SystemErrorText(opened.Error()));
+        }
+    }
+    if (opened.Status().st_size > maxBytes)
+        return tooLarge();
+    // Read straight into the result, a byte more than the size found, so that a file that
+    // did not grow meanwhile takes two reads. It may grow while it is read: never read past
+    // the limit.
+    QByteArray bytes(qsizetype(opened.Status().st_size) + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (got > maxBytes)
+                return tooLarge();
+            bytes.resize(qsizetype(
+                std::min<qint64>(std::max<qint64>(qint64(got) * 2, 65536), maxBytes + 1)));
+        }
+        const ssize_t n = ::read(opened.Handle(), bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return unreadable(SystemErrorText(errno));
+        if (n == 0)
+            break;
+        got += qsizetype(n);
+    }
+    bytes.truncate(got);
+    *out = std::move(bytes);
+    return true;
+}
+
 } // namespace
+
+bool OpenFileDevice(QFile& file, QIODevice::OpenMode mode, QString* reason)
+{
+    errno = 0;
+    if (file.open(mode))
+        return true;
+    if (reason)
+        *reason = FailureText(file, errno);
+    return false;
+}
+
+bool WriteAllBytes(int fd, const char* data, qint64 size, QString* reason)
+{
+    for (qint64 done = 0; done < size;) {
+        const ssize_t n = ::write(fd, data + done, size_t(size - done));
+        if (n <= 0 && !(n < 0 && errno == EINTR))
+            return (*reason = SystemErrorText(n < 0 ? errno : EIO)), false;
+        done += std::max<ssize_t>(n, 0);
+    }
+    return true;
+}
 
 QString ChangedSinceSeenText(const QString& fileName, const TSeenFile& seen)
 {
@@ -809,17 +869,12 @@ bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, Q
             return failed(errno);
         // The link is judged and read through one open of it, so that its owner and its target
         // are of one link.
-        next = ::openat(file->folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        if (next < 0 || ::fstat(next, &seen) != 0 || !S_ISLNK(seen.st_mode)) {
-            const int cause = next < 0 ? errno : ENOTDIR;
-            if (next >= 0)
-                ::close(next);
-            return failed(cause);
-        }
+        const TOpenFd opened(::openat(file->folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (opened < 0 || ::fstat(opened, &seen) != 0 || !S_ISLNK(seen.st_mode))
+            return failed(opened < 0 ? errno : ENOTDIR);
         char target[4096];
-        const ssize_t got = ::readlinkat(next, "", target, sizeof target);
+        const ssize_t got = ::readlinkat(opened, "", target, sizeof target);
         const int cause = got < 0 ? errno : ENAMETOOLONG;
-        ::close(next);
         const QString link = QDir::toNativeSeparators(QFile::decodeName(walked + '/' + name));
         if (seen.st_uid != ::geteuid() && seen.st_uid != 0)
             return failed(0, Lang3Q("\"%1\" ist eine symbolische Verknüpfung von %2; ihr wird nicht "
@@ -860,24 +915,6 @@ bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, Q
     }
     return failed(EISDIR);
 }
-
-namespace {
-
-// Saves into the file the name stands for (see Save), reached by the walk with links (those of a
-// name just chosen, where none was seen, judged: TLinkPolicy::FollowFixed).
-bool SaveWalked(const QString& fileName, TLinkPolicy links, QString* error, const TFill& fill,
-                std::optional<mode_t> mode = std::nullopt, TSeenFile* seen = nullptr)
-{
-    TInFolder file;
-    QString why;
-    if (seen && !seen->For(fileName)->seen && links == TLinkPolicy::Follow)
-        links = TLinkPolicy::FollowFixed;
-    if (OpenInFolder(fileName, links, &file, &why))
-        return Save(file, fill, error, nullptr, mode, seen);
-    return Fails(error, why);
-}
-
-} // namespace
 
 bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* error,
                     TLinkPolicy links, TSeenFile* seen)
@@ -978,22 +1015,17 @@ QString SystemErrorText(int error)
         const char* english;
         const char* french;
     } kTexts[] = {
-        {EROFS, "Der Datenträger kann nur gelesen werden", "Read-only file system",
-         "Le support est en lecture seule"},
-        {ENOSPC, "Kein Platz mehr auf dem Datenträger", "No space left on device",
-         "Plus de place sur le support"},
+        {EROFS, "Der Datenträger kann nur gelesen werden", "Read-only file system", "Le support est en lecture seule"},
+        {ENOSPC, "Kein Platz mehr auf dem Datenträger", "No space left on device", "Plus de place sur le support"},
         {EACCES, "Zugriff verweigert", "Permission denied", "Permission refusée"},
-        {EDQUOT, "Ihr Speicherkontingent ist erschöpft", "Disk quota exceeded",
-         "Quota de disque dépassé"},
+        {EDQUOT, "Ihr Speicherkontingent ist erschöpft", "Disk quota exceeded", "Quota de disque dépassé"},
         {EPERM, "Vorgang nicht erlaubt", "Operation not permitted", "Opération non permise"},
         {EFBIG, "Datei zu groß", "File too large", "Fichier trop volumineux"},
         {EMFILE, "Zu viele offene Dateien", "Too many open files", "Trop de fichiers ouverts"},
-        {ENOENT, "Datei oder Ordner nicht vorhanden", "No such file or directory",
-         "Fichier ou dossier inexistant"},
+        {ENOENT, "Datei oder Ordner nicht vorhanden", "No such file or directory", "Fichier ou dossier inexistant"},
         {EBUSY, "Wird gerade benutzt (etwa als Einhängepunkt)", "In use (such as a mount point)",
          "En cours d'utilisation (par exemple comme point de montage)"},
-        {EXDEV, "Liegt auf einem anderen Datenträger", "On another file system",
-         "Sur un autre système de fichiers"},
+        {EXDEV, "Liegt auf einem anderen Datenträger", "On another file system", "Sur un autre système de fichiers"},
         {EEXIST, "Existiert schon", "File exists", "Existe déjà"},
         {ENOTEMPTY, "Der Ordner ist nicht leer", "Directory not empty", "Le dossier n'est pas vide"},
         {ELOOP, "Zu viele symbolische Verknüpfungen", "Too many levels of symbolic links",
@@ -1025,74 +1057,6 @@ QString SymbolicLinkText()
     return Lang3Q("der Name ist eine symbolische Verknüpfung", "the name is a symbolic link",
                   "le nom est un lien symbolique");
 }
-
-namespace {
-
-// Reads the file opened (shown as fileName; a link refused where refuseLinks) as ReadWholeFile.
-bool ReadOpenedFile(const TOpenedFile& opened, const QString& fileName, bool refuseLinks,
-                    qint64 maxBytes, QByteArray* out, QString* error)
-{
-    const QString shown = QDir::toNativeSeparators(fileName);
-    const auto unreadable = [&](const QString& reason) {
-        return Fails(error, Lang3Q("Die Datei \"%1\" kann nicht gelesen werden.",
-                                   "The file \"%1\" cannot be read.",
-                                   "Impossible de lire le fichier \"%1\".")
-                                    .arg(shown)
-                                + u'\n' + reason);
-    };
-    const auto tooLarge = [&] {
-        return Fails(error, Lang3Q("Die Datei \"%1\" ist zu groß (mehr als %2 Bytes).",
-                                   "The file \"%1\" is too large (more than %2 bytes).",
-                                   "Le fichier \"%1\" est trop volumineux (plus de %2 octets).")
-                                .arg(shown)
-                                .arg(maxBytes));
-    };
-    if (!opened.IsOpen()) {
-        switch (opened.Error()) {
-        case 0:
-            return Fails(error, NotRegularFileText(shown));
-        case ENOENT:
-        case ENOTDIR:
-            return Fails(error, Lang3Q("Die Datei \"%1\" existiert nicht.", "The file \"%1\" does not exist.",
-                                       "Le fichier \"%1\" n'existe pas.")
-                                    .arg(shown));
-        case ELOOP:
-            if (refuseLinks)
-                return unreadable(SymbolicLinkText());
-            [[fallthrough]];
-        default:
-            return unreadable(SystemErrorText(opened.Error()));
-        }
-    }
-    if (opened.Status().st_size > maxBytes)
-        return tooLarge();
-    // Read straight into the result, a byte more than the size found, so that a file that
-    // did not grow meanwhile takes two reads. It may grow while it is read: never read past
-    // the limit.
-    QByteArray bytes(qsizetype(opened.Status().st_size) + 1, Qt::Uninitialized);
-    qsizetype got = 0;
-    for (;;) {
-        if (got == bytes.size()) {
-            if (got > maxBytes)
-                return tooLarge();
-            bytes.resize(qsizetype(
-                std::min<qint64>(std::max<qint64>(qint64(got) * 2, 65536), maxBytes + 1)));
-        }
-        const ssize_t n = ::read(opened.Handle(), bytes.data() + got, size_t(bytes.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return unreadable(SystemErrorText(errno));
-        if (n == 0)
-            break;
-        got += qsizetype(n);
-    }
-    bytes.truncate(got);
-    *out = std::move(bytes);
-    return true;
-}
-
-} // namespace
 
 bool ReadWholeFile(const QString& fileName, qint64 maxBytes, QByteArray* out, QString* error,
                    TLinkPolicy links, TSeenFile* seen)

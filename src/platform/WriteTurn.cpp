@@ -39,21 +39,6 @@ QString HolderText()
                   "du programme arrêtée ou bloquée)");
 }
 
-// A lock file of the file's turn that this user, a writer of the file, may not open, or that is
-// missing where he may not make it: it opens to the file's writers when its owner (or the file's,
-// who makes it) next writes the file.
-QString ClosedLockText(const QString& lock, uid_t owner)
-{
-    return Lang3Q("dieser Benutzer darf die Sperrdatei \"%1\" noch nicht anlegen oder öffnen; sie "
-                  "öffnet sich allen Schreibern der Datei, sobald %2 die Datei das nächste Mal "
-                  "schreibt",
-                  "this user may not make or open the lock file \"%1\" yet; it opens to all the "
-                  "file's writers when %2 next writes the file",
-                  "cet utilisateur ne peut pas encore créer ni ouvrir le fichier de verrou \"%1\" ; "
-                  "il s'ouvre à tous les rédacteurs du fichier dès que %2 écrit de nouveau le fichier")
-        .arg(lock, UserName(owner));
-}
-
 enum class TTry { Held, Busy, Failed, Again };
 
 // No turn, for the cause text (in the user's language) gives.
@@ -114,21 +99,6 @@ void TakenBy(int fd)
     (void)::futimens(fd, nullptr);
 }
 
-// The process named as holder of the turn path is locked for (TakenBy: a write lock, which one
-// who may only read it cannot take); 0 for none known.
-pid_t HolderOf(int at, const QByteArray& name)
-{
-    const int fd = ::openat(at, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return 0;
-    struct stat opened {};
-    struct flock holder = WriteLock(kHolderByte, 1);
-    const bool asked = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)
-                       && ::fcntl(fd, F_GETLK, &holder) == 0;
-    ::close(fd);
-    return asked && holder.l_type == F_WRLCK && holder.l_pid > 0 ? holder.l_pid : 0;
-}
-
 // Whether process pid runs: not stopped (a signal or a debugger), not ended. Its state is the
 // first field after the command's name, which ends with the last ')'.
 bool Runs(pid_t pid)
@@ -178,7 +148,7 @@ struct TWriters {
             return false;
         target = folder;
         sticky = folder.st_mode & S_ISVTX;
-        const int fd = ::openat(file.folder, file.name.constData(), O_PATH | O_CLOEXEC | O_NOFOLLOW);
+        const TOpenFd fd(::openat(file.folder, file.name.constData(), O_PATH | O_CLOEXEC | O_NOFOLLOW));
         found = fd >= 0;
         if (!found && errno != ENOENT)
             return false;
@@ -186,10 +156,6 @@ struct TWriters {
         const std::optional<QByteArray> list = !seen || S_ISLNK(target.st_mode) ? QByteArray()
                                                : found ? TAccess::ListOfFound(fd, file.folder, file.name.constData())
                                                        : TAccess::ListOfFound(file.folder, file.folder, ".");
-        const int cause = errno;
-        if (found)
-            ::close(fd);
-        errno = cause;
         access = TAccess(target, list);
         group = access.OwningGroup() & TAccess::kWrite;
         others = access.Others() & TAccess::kWrite;
@@ -410,37 +376,13 @@ std::vector<TLockFile> LockFiles(int at, const QByteArray& first, const TWriters
 // first).
 int MakeLockFile(int at, const QByteArray& name, const TWriters& writers)
 {
-    const int fd = ::openat(at, name.constData(), kOpenLock | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
+    const TOpenFd fd(::openat(at, name.constData(), kOpenLock | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR));
     if (fd < 0)
         return errno;
     struct stat made {};
     if (::fstat(fd, &made) == 0)
         Fit(fd, writers, made, TAccess::ListOfOpen(fd));
-    ::close(fd);
     return 0;
-}
-
-// Write-locks the open lock file fd (opened as it was opened) and finds it still under name: the
-// writer before may have taken it away meanwhile.
-TTry LockNamed(int fd, const struct stat& opened, int at, const QByteArray& name, QString* why)
-{
-    if (const TTry locked = LockWhole(fd, why); locked != TTry::Held)
-        return locked;
-    struct stat named {};
-    return ::fstatat(at, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(named, opened)
-               ? TTry::Held
-               : TTry::Again;
-}
-
-QString NamesTakenText(const QString& lock, uid_t other)
-{
-    return Lang3Q("alle Namen der Sperrdateien neben \"%1\" hat ein anderer Benutzer (%2) belegt; "
-                  "die Datei kann geschrieben werden, sobald er sie freigibt",
-                  "another user (%2) took every name of the lock files beside \"%1\"; the file "
-                  "can be written once he gives them up",
-                  "un autre utilisateur (%2) a pris tous les noms des fichiers de verrou à côté "
-                  "de \"%1\" ; le fichier pourra être écrit dès qu'il les libère")
-        .arg(lock, UserName(other));
 }
 
 // One try for the turn of the file written, by one who may write it, the lock files held in held.
@@ -480,10 +422,16 @@ TTry TryOnce(const TInFolder& file, const QByteArray& first, std::vector<int>* h
     TLook look;
     std::vector<TLockFile> locks = LockFiles(at, first, writers, &look);
     TTry outcome = TTry::Held;
-    // Not open to this writer yet, or missing where he may not make it: it opens to him at the
-    // next write of its owner, or of the file's.
+    // Not open to this writer yet, or missing where he may not make it: it opens to the file's
+    // writers at the next write of its owner, or of the file's (who makes it).
     const auto closed = [&](const QByteArray& lock, uid_t by) {
-        *why = ClosedLockText(file.Beside(lock), by);
+        *why = Lang3Q("dieser Benutzer darf die Sperrdatei \"%1\" noch nicht anlegen oder öffnen; sie öffnet sich "
+                      "allen Schreibern der Datei, sobald %2 die Datei das nächste Mal schreibt",
+                      "this user may not make or open the lock file \"%1\" yet; it opens to all the file's writers "
+                      "when %2 next writes the file",
+                      "cet utilisateur ne peut pas encore créer ni ouvrir le fichier de verrou \"%1\" ; il s'ouvre à "
+                      "tous les rédacteurs du fichier dès que %2 écrit de nouveau le fichier")
+                   .arg(file.Beside(lock), UserName(by));
         return TTry::Busy;
     };
     if (look.unreadCause) {
@@ -491,16 +439,27 @@ TTry TryOnce(const TInFolder& file, const QByteArray& first, std::vector<int>* h
     } else if (!look.closed.isEmpty()) {
         outcome = closed(look.closed, look.closedOwner);
     } else if (locks.empty() && look.free < 0) {
-        outcome = Failed(why, NamesTakenText(file.Beside(first), look.other));
+        outcome = Failed(why, Lang3Q("alle Namen der Sperrdateien neben \"%1\" hat ein anderer Benutzer (%2) belegt; die "
+                                     "Datei kann geschrieben werden, sobald er sie freigibt",
+                                     "another user (%2) took every name of the lock files beside \"%1\"; the file can "
+                                     "be written once he gives them up",
+                                     "un autre utilisateur (%2) a pris tous les noms des fichiers de verrou à côté de "
+                                     "\"%1\" ; le fichier pourra être écrit dès qu'il les libère")
+                                  .arg(file.Beside(first), UserName(look.other)));
     } else if (locks.empty() && writers.sticky && writers.self != owner && writers.self != 0) {
         outcome = closed(LockNameAt(first, look.free), owner);
     } else if (locks.empty()) {
         const int cause = MakeLockFile(at, LockNameAt(first, look.free), writers);
         outcome = cause == 0 || cause == EEXIST ? TTry::Again : Failed(why, SystemErrorText(cause));
     }
+    // Each write-locked and found still under its name: the writer before may have taken it away
+    // meanwhile.
     for (const TLockFile& taken : locks) {
-        if (outcome == TTry::Held)
-            outcome = LockNamed(taken.fd, taken.seen, at, taken.name, why);
+        struct stat named {};
+        outcome = outcome == TTry::Held ? LockWhole(taken.fd, why) : outcome;
+        if (outcome == TTry::Held && !(::fstatat(at, taken.name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
+                                       && SameFile(named, taken.seen)))
+            outcome = TTry::Again;
     }
     // Held, a lock file of this writer's follows the file's writers; one of more names (a backup's
     // hard link) is made anew, not changed for the other names' sake.
@@ -523,37 +482,21 @@ TTry TryOnce(const TInFolder& file, const QByteArray& first, std::vector<int>* h
     return outcome;
 }
 
-// The lock files of the file's turn as they stand now.
-std::vector<QByteArray> TurnFilesOf(const TInFolder& file)
+// The lock files of the turn of fileName as they stand now, in its folder, which it opens in file;
+// none where that could not be opened.
+std::vector<QByteArray> TurnFilesOf(const QString& fileName, TLinkPolicy links, TInFolder* file)
 {
+    QString why;
     TWriters writers;
-    std::vector<QByteArray> files;
     TLook look;
-    for (const TLockFile& each : writers.Look(file) ? LockFiles(file.folder, LockNameOf(file.name), writers, &look)
-                                                    : std::vector<TLockFile>()) {
+    std::vector<QByteArray> files;
+    if (!OpenInFolder(fileName, links, file, &why) || !writers.Look(*file))
+        return files;
+    for (const TLockFile& each : LockFiles(file->folder, LockNameOf(file->name), writers, &look)) {
         ::close(each.fd);
         files.push_back(each.name);
     }
     return files;
-}
-
-// The same for fileName, whose folder it opens in file; none where that could not be opened.
-std::vector<QByteArray> TurnFilesOf(const QString& fileName, TLinkPolicy links, TInFolder* file)
-{
-    QString why;
-    return OpenInFolder(fileName, links, file, &why) ? TurnFilesOf(*file) : std::vector<QByteArray>();
-}
-
-QByteArray MarkOf(int at, const QByteArray& lock)
-{
-    struct stat named {};
-    if (::fstatat(at, lock.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0)
-        return QByteArray();
-    // A lock file made anew may get the number of the one before: its change time tells them
-    // apart.
-    return QByteArray::number(qulonglong(named.st_ino)) + ':'
-           + QByteArray::number(qlonglong(named.st_ctim.tv_sec)) + ':'
-           + QByteArray::number(qlonglong(named.st_ctim.tv_nsec));
 }
 
 } // namespace
@@ -618,17 +561,30 @@ QByteArray TWriteTurn::HolderMark(const QString& fileName, TLinkPolicy links)
 {
     TInFolder file;
     QByteArray mark;
-    for (const QByteArray& lock : TurnFilesOf(fileName, links, &file))
-        mark += MarkOf(file.folder, lock) + '/';
+    for (const QByteArray& lock : TurnFilesOf(fileName, links, &file)) {
+        // A lock file made anew may get the number of the one before: its change time tells them
+        // apart.
+        struct stat named {};
+        if (::fstatat(file.folder, lock.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0)
+            mark += QByteArray::number(qulonglong(named.st_ino)) + ':' + QByteArray::number(qlonglong(named.st_ctim.tv_sec))
+                    + ':' + QByteArray::number(qlonglong(named.st_ctim.tv_nsec));
+        mark += '/';
+    }
     return mark;
 }
 
 bool TWriteTurn::HolderMoving(const QString& fileName, TLinkPolicy links)
 {
     TInFolder file;
+    // The process named as holder of the turn (TakenBy: a write lock, which one who may only read
+    // the lock file cannot take), where one is.
     for (const QByteArray& lock : TurnFilesOf(fileName, links, &file)) {
-        if (const pid_t holder = HolderOf(file.folder, lock))
-            return Runs(holder);
+        const TOpenFd fd(::openat(file.folder, lock.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat opened {};
+        struct flock holder = WriteLock(kHolderByte, 1);
+        if (fd >= 0 && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::fcntl(fd, F_GETLK, &holder) == 0
+            && holder.l_type == F_WRLCK && holder.l_pid > 0)
+            return Runs(holder.l_pid);
     }
     return false;
 }
