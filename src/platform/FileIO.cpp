@@ -11,8 +11,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
-#include <QRandomGenerator>
-#include <QScopeGuard>
 
 #include <algorithm>
 #include <array>
@@ -20,7 +18,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <linux/magic.h>
@@ -48,51 +45,6 @@ bool Fails(QString* error, const QString& reason)
     return false;
 }
 
-} // namespace
-
-bool OpenFileDevice(QFile& file, QIODevice::OpenMode mode, QString* reason)
-{
-    errno = 0;
-    if (file.open(mode))
-        return true;
-    if (reason)
-        *reason = FailureText(file, errno);
-    return false;
-}
-
-bool WriteAllBytes(QFileDevice& file, const char* data, qint64 size, QString* reason)
-{
-    qint64 done = 0;
-    int cause = 0;
-    // A write that stops short sets no error; the next one for the rest fails with the cause.
-    for (int attempt = 0; attempt < 2 && done < size; ++attempt) {
-        errno = 0;
-        const qint64 n = file.write(data + done, size - done);
-        if (n < 0) {
-            cause = errno;
-            break;
-        }
-        done += n;
-    }
-    if (done == size)
-        return true;
-    if (reason)
-        *reason = file.error() != QFileDevice::NoError
-                      ? FailureText(file, cause)
-                      : Lang3Q("nicht alle Bytes wurden geschrieben", "not all bytes were written",
-                               "tous les octets n'ont pas été écrits");
-    return false;
-}
-
-namespace {
-
-// Whether a save carries the attribute name over to the new file (TAttributes); the others (a
-// security label) are the system's to give.
-bool Carried(const char* name)
-{
-    return std::strcmp(name, "system.posix_acl_access") == 0 || std::strncmp(name, "user.", 5) == 0;
-}
-
 // The names of the open file fd's attributes, each ended by a NUL (most files have none, and
 // take no more than one call); nothing, with errno, where they could not be read.
 std::optional<QByteArray> AttributeNames(int fd)
@@ -105,8 +57,8 @@ std::optional<QByteArray> AttributeNames(int fd)
                            : std::nullopt;
 }
 
-// The carried attributes of the file open (for reading) as fd; nothing where they could not be
-// read whole.
+// The attributes of the file open (for reading) as fd that this user may see (a list, a label, the
+// user's own), all of which a new file must carry to replace it; nothing where not read whole.
 std::optional<TAttributes> CarriedOf(int fd)
 {
     const std::optional<QByteArray> names = AttributeNames(fd);
@@ -114,8 +66,6 @@ std::optional<TAttributes> CarriedOf(int fd)
         return std::nullopt;
     TAttributes carried;
     for (const char* name = names->constData(); name < names->constEnd(); name += std::strlen(name) + 1) {
-        if (!Carried(name))
-            continue;
         const std::optional<QByteArray> value =
             WholeAttribute([&](char* bytes, size_t size) { return ::fgetxattr(fd, name, bytes, size); });
         if (!value)
@@ -125,157 +75,230 @@ std::optional<TAttributes> CarriedOf(int fd)
     return carried;
 }
 
-// Writes the contents of a new file; false with the reason (empty: the file's own error).
-using TFill = std::function<bool(QFileDevice&, QString*)>;
+// Writes the contents of a new file open as fd; false with the reason.
+using TFill = std::function<bool(int, QString*)>;
 
 TFill BytesFill(const QByteArray& bytes)
 {
-    return [&bytes](QFileDevice& file, QString* reason) {
-        return WriteAllBytes(file, bytes.constData(), bytes.size(), reason);
-    };
+    return [&bytes](int fd, QString* reason) { return WriteAllBytes(fd, bytes.constData(), bytes.size(), reason); };
 }
 
-// The names of the files a write makes beside the file's, ".<name><mark><pid>-<random>": hidden,
-// and marked as this program's and this process's, so that no file a person named is ever taken
-// for one. A temporary file that a write left may be swept away (RemoveLeftoverTemporaries); the
-// new content a write in place keeps beside the file until it is done never is.
-const char kTemporaryMark[] = ".tavrinol-tmp-";
-const char kKeptMark[] = ".tavrinol-new-";
+// The names of the files a save makes beside the file's, ".<name><mark>": hidden, marked as this
+// program's and derived from the file's name alone, so that its next save or open finds whatever a
+// save ended midway left there without listing the folder.
+const char kTemporaryMark[] = ".tavrinol-tmp";
+const char kKeptMark[] = ".tavrinol-new";
 static_assert(sizeof kTemporaryMark == sizeof kKeptMark);
-
-// The room such a name leaves for the file's name in it: ".", the mark, a process number of at
-// most 10 digits, "-" and 13 digits.
-constexpr qsizetype kTemporaryRoom = NAME_MAX - 1 - qsizetype(sizeof kTemporaryMark - 1) - 24;
 
 QByteArray NameBeside(const QByteArray& name, const char* mark)
 {
-    return '.' + NameWithin(name, kTemporaryRoom) + mark + QByteArray::number(qint64(::getpid())) + '-'
-           + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+    return '.' + NameWithin(name, NAME_MAX - qsizetype(sizeof kTemporaryMark)) + mark;
 }
 
-// A new temporary file beside the file target in the open folder at, made exclusively (never
-// through a link put there) with mode less the umask as the kernel applies it (status: as it was
-// made); fd is -1, with errno, where none can be made. It is locked while it lives: a file of
-// this kind that nobody holds is a leftover of a writer that ended before its rename
-// (RemoveLeftoverTemporaries), and one that a sweep took between its making and its lock is
-// given up for another. Its name goes with it unless it was given another (Rename).
+// What a save ended midway left under name in the open folder at, opened and locked: a regular file
+// no save holds (each holds what it makes until done), still under that name. -1 where none, with
+// errno (EEXIST: something else stands there).
+int Leftover(int at, const QByteArray& name)
+{
+    const int fd = ::openat(at, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat held {};
+    struct stat named {};
+    if (fd < 0 || (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+                   && ::fstatat(at, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(named, held)))
+        return fd;
+    ::close(fd);
+    errno = EEXIST;
+    return -1;
+}
+
+// Takes away such a leftover, or with unread also one this user may not read (another writer's).
+// True where nothing stands there now.
+bool Sweep(int at, const QByteArray& name, bool unread = false)
+{
+    const TOpenFd left(Leftover(at, name));
+    return left >= 0 ? ::unlinkat(at, name.constData(), 0) == 0
+                     : errno == ENOENT || (unread && errno == EACCES && ::unlinkat(at, name.constData(), 0) == 0);
+}
+
+// Makes name in the open folder at by make (-1 with EEXIST where anything stands there): a leftover
+// there is taken away first, or with over replaced by it while held. Where something else stays (a
+// save under way holds it, or this user cannot take it away), tried again for a moment. What make
+// gave, or -1 with errno.
+int Exclusively(int at, const QByteArray& name, const std::function<int()>& make, const std::function<int()>& over = {})
+{
+    for (int attempt = 0;; ++attempt) {
+        const int made = make();
+        if (made >= 0 || errno != EEXIST || attempt == 50)
+            return made;
+        const TOpenFd left(Leftover(at, name));
+        if (left >= 0 && over)
+            return over();
+        if (!(left >= 0 ? ::unlinkat(at, name.constData(), 0) == 0 : errno == ENOENT))
+            ::usleep(10000);
+        errno = EEXIST;
+    }
+}
+
+// A new temporary file beside the file target in the open folder at, under the temporary name,
+// made exclusively (never through a link put there) with mode less the umask (status: as made); fd
+// is -1, with errno, where none can be made. Locked while it lives: one under its name nobody holds
+// is a leftover (swept), and one a sweep took before its lock is given up. A name it has goes with
+// it.
 struct TTemporary {
     TTemporary(int folder, const QByteArray& target, mode_t mode)
-        : at(folder)
+        : at(folder), name(NameBeside(target, kTemporaryMark))
     {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            name = NameBeside(target, kTemporaryMark);
-            fd = ::openat(at, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-            if (fd < 0 && errno != EEXIST)
-                break;
-            if (fd < 0)
-                continue;
-            const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        fd = Exclusively(at, name, [&] {
+            const int made = ::openat(at, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+            const bool locked = made >= 0 && ::flock(made, LOCK_EX | LOCK_NB) == 0;
             const int cause = errno;
-            if (locked && ::fstat(fd, &status) == 0 && status.st_nlink > 0)
-                return;
-            ::close(fd);
-            fd = -1;
-            if (!locked && cause != EWOULDBLOCK) {
+            if (made < 0 || (locked && ::fstat(made, &status) == 0 && status.st_nlink > 0))
+                return made;
+            ::close(made);
+            if (!locked && cause != EWOULDBLOCK) // a file system that keeps no locks
                 ::unlinkat(at, name.constData(), 0);
-                errno = cause;
-                break;
-            }
-            errno = EEXIST; // a sweep holds it, or took it before the lock: another one
-        }
-        name.clear();
+            errno = locked || cause == EWOULDBLOCK ? EEXIST : cause;
+            return -1;
+        });
+        if (fd < 0)
+            name.clear();
     }
     ~TTemporary()
     {
         if (!name.isEmpty())
             ::unlinkat(at, name.constData(), 0);
-        if (fd >= 0)
-            ::close(fd);
     }
     TTemporary(const TTemporary&) = delete;
     TTemporary& operator=(const TTemporary&) = delete;
 
-    // Renamed while still open, so that its lock holds until it has its new name; false with
-    // errno.
-    bool Rename(const QByteArray& to)
+    // Renamed to to while still open, so that its lock holds until it has its new name, replacing
+    // what stands there; with kept, a name it keeps while it lives, taken only over what no save
+    // holds. False with errno.
+    bool Rename(const QByteArray& to, bool kept = false)
     {
-        if (::renameat(at, name.constData(), at, to.constData()) != 0)
+        const auto move = [&](unsigned flags) { return ::renameat2(at, name.constData(), at, to.constData(), flags); };
+        const auto noReplace = [&] {
+            const int moved = move(RENAME_NOREPLACE);
+            return moved != 0 && errno == EINVAL ? move(0) : moved; // a file system that cannot keep it
+        };
+        if ((kept ? Exclusively(at, to, noReplace, [&] { return move(0); }) : move(0)) != 0)
             return false;
-        name.clear();
+        name = kept ? to : QByteArray();
         return true;
     }
 
     int at;
     QByteArray name;
-    int fd = -1;
+    TOpenFd fd; // closed after its name went
     struct stat status {};
 };
 
 // Fills the new file fd and makes its bytes reach the disk; false with the reason.
 bool Filled(int fd, const TFill& fill, QString* reason)
 {
-    QFile file;
-    file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
-    if (!fill(file, reason)) {
-        if (reason->isEmpty())
-            *reason = file.errorString();
+    if (!fill(fd, reason))
         return false;
-    }
-    errno = 0;
-    if (file.flush() && ::fsync(fd) == 0)
+    if (::fsync(fd) == 0)
         return true;
-    const int cause = errno;
-    *reason = file.error() != QFileDevice::NoError ? FailureText(file, cause) : SystemErrorText(cause);
+    *reason = SystemErrorText(errno);
     return false;
 }
 
 // Gives the filled temporary file what the file it is to replace (old, with carried) has beside
-// its bytes: owner, group, mode (set-ID and sticky bits too) and carried attributes, none it has
-// not (a default list of the folder's goes). True only where the temporary file then shows
-// exactly those: chmod drops the set-group-ID bit silently for one outside the file's group,
-// some file systems refuse lists, one who is not the owner (nor root) cannot give it.
-bool Carry(const TTemporary& made, const struct stat& old, const std::optional<TAttributes>& carried)
+// its bytes: owner, group, mode (set-ID and sticky bits too) and attributes, none it has not (a
+// default list of the folder's goes). True only where the temporary file then shows exactly those
+// (made.status: as it is then): chmod drops the set-group-ID bit silently for one outside the
+// file's group, some file systems refuse lists, one who is not the owner (nor root) cannot give
+// it, a label or a file capability is the system's to give. Else it keeps as much of them as its
+// maker could give, never more open than the file (no group bits or list without the file's
+// group): kept beside the file while that is written in place, it opens to the file's writers.
+bool Carry(TTemporary& made, const struct stat& old, const std::optional<TAttributes>& carried)
 {
     const int fd = made.fd;
-    const bool owners = made.status.st_uid != old.st_uid || made.status.st_gid != old.st_gid;
-    if (!carried
-        || (owners && ::fchown(fd, made.status.st_uid == old.st_uid ? uid_t(-1) : old.st_uid, old.st_gid) != 0))
+    struct stat& now = made.status;
+    const bool owners = now.st_uid != old.st_uid || now.st_gid != old.st_gid;
+    if (owners && ::fchown(fd, now.st_uid == old.st_uid ? uid_t(-1) : old.st_uid, old.st_gid) != 0)
+        (void)::fchown(fd, uid_t(-1), old.st_gid); // the group at least, where he is in it
+    if (owners && ::fstat(fd, &now) != 0)
         return false;
+    const bool group = now.st_gid == old.st_gid;
     const std::optional<QByteArray> names = AttributeNames(fd);
-    if (!names)
-        return false;
+    const TAttributes all = carried.value_or(TAttributes());
     const auto has = [&](const char* name) {
-        return std::any_of(carried->begin(), carried->end(), [&](const auto& kept) { return kept.first == name; });
+        return (group || std::strcmp(name, "system.posix_acl_access") != 0)
+               && std::any_of(all.begin(), all.end(), [&](const auto& kept) { return kept.first == name; });
     };
-    bool changed = owners || !carried->empty();
-    for (const char* name = names->constData(); name < names->constEnd(); name += std::strlen(name) + 1) {
-        if (Carried(name) && !has(name)) {
-            if (::fremovexattr(fd, name) != 0)
-                return false;
-            changed = true;
-        }
+    bool exact = names && carried;
+    bool changed = owners || !all.empty();
+    for (const char* name = names ? names->constData() : ""; names && name < names->constEnd(); name += std::strlen(name) + 1) {
+        if (!has(name))
+            exact = ::fremovexattr(fd, name) == 0 && exact;
+        changed = changed || !has(name);
     }
-    for (const auto& [name, value] : *carried) {
-        if (::fsetxattr(fd, name.constData(), value.constData(), size_t(value.size()), 0) != 0)
-            return false;
+    for (const auto& [name, value] : all) {
+        if (has(name.constData()))
+            exact = ::fsetxattr(fd, name.constData(), value.constData(), size_t(value.size()), 0) == 0 && exact;
     }
-    const mode_t mode = old.st_mode & 07777;
-    struct stat now {};
-    const auto list = std::find_if(carried->begin(), carried->end(),
-                                   [](const auto& kept) { return kept.first == "system.posix_acl_access"; });
-    return ((!changed && (made.status.st_mode & 07777) == mode) || ::fchmod(fd, mode) == 0)
-           && ::fstat(fd, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid
-           && (now.st_mode & 07777) == mode && (list == carried->end() || TAccess::ListOfOpen(fd) == list->second);
+    const mode_t mode = old.st_mode & (now.st_uid == old.st_uid ? 07777 : 0777) & (group ? 07777 : 07707);
+    const auto list = std::find_if(all.begin(), all.end(), [](const auto& kept) { return kept.first == "system.posix_acl_access"; });
+    return ((!changed && (now.st_mode & 07777) == mode) || ::fchmod(fd, mode) == 0) && exact
+           && ::fstat(fd, &now) == 0 && now.st_uid == old.st_uid && group && (now.st_mode & 07777) == (old.st_mode & 07777)
+           && (list == all.end() || TAccess::ListOfOpen(fd) == list->second);
+}
+
+// Why a save or a record goes into no file of another user's in a sticky folder others may write:
+// it may have been put there for this one to fill, whatever the kernel's rule for such files says.
+QString OthersFileText(uid_t owner)
+{
+    return Lang3Q("sie gehört %1: In einem Ordner, in dem auch andere Namen anlegen, wird in die Datei eines "
+                  "anderen nichts geschrieben",
+                  "it belongs to %1: in a folder where others too add names, nothing is written into another "
+                  "user's file",
+                  "il appartient à %1 : dans un dossier où d'autres aussi créent des noms, rien n'est écrit dans "
+                  "le fichier d'un autre")
+        .arg(UserName(owner));
+}
+
+// Why one who may write the file cannot save it: its new content is made in its folder.
+QString ClosedFolderText(const TInFolder& file)
+{
+    return Lang3Q("in ihren Ordner \"%1\", wo ihr neuer Inhalt liegt, bis sie ganz geschrieben ist, dürfen Sie "
+                  "nichts legen",
+                  "you may not put anything into its folder \"%1\", where its new content is kept until the file "
+                  "is written whole",
+                  "vous n'avez pas le droit de déposer quoi que ce soit dans son dossier \"%1\", où son nouveau "
+                  "contenu est gardé jusqu'à ce que le fichier soit écrit en entier")
+        .arg(file.Beside({}));
+}
+
+// Why nothing could be made under name beside the file: what stands there is held by a save under
+// way, or is what this user cannot take away, naming whose it is.
+QString TakenText(const TInFolder& file, const QByteArray& name)
+{
+    struct stat there {};
+    return Lang3Q("\"%1\", wo ihr neuer Inhalt entsteht, ist von %2 belegt (ein Speichern, das noch läuft, oder "
+                  "etwas, das sich nicht entfernen lässt)",
+                  "\"%1\", where its new content is made, is taken by %2 (a save still under way, or something "
+                  "that cannot be taken away)",
+                  "\"%1\", où son nouveau contenu est créé, est occupé par %2 (un enregistrement encore en cours, "
+                  "ou quelque chose qui ne peut pas être retiré)")
+        .arg(file.Beside(name), UserName(::fstatat(file.folder, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 ? there.st_uid
+                                                                                                  : ::geteuid()));
+}
+
+bool StickyForOthers(const struct stat& folder, const struct stat& file)
+{
+    return (folder.st_mode & S_ISVTX) && (folder.st_mode & 022) && file.st_uid != ::geteuid()
+           && file.st_uid != folder.st_uid;
 }
 
 // Opens the file in its folder to write into it as it stands (flags: O_APPEND, O_CREAT | O_EXCL
 // ...), never through a link, judged as opened: a regular file (a FIFO or a device gets nothing)
-// that, once open, still stands under the name as its only name (a hard link put under the name,
-// even one taken away meanwhile, would carry the write to another file), and is the file looked
-// at before where one was; in a sticky folder others may write only a file of this user's or of
-// the folder's owner (another user's there may have been put there for this one to fill, whatever
-// the kernel's rule for such files says). -1 with errno and *reason otherwise, which names the
-// file's owner where the system lets this user not write another's file; seen: the file opened.
+// that, once open, still stands under the name, is the file looked at where one was, and is its
+// only name where others may add names to the folder (another's hard link put there, even one
+// taken away meanwhile, would carry the write elsewhere); in a sticky folder others may write, only
+// this user's or the folder owner's. -1 with errno and *reason (naming the file's owner where this
+// user may not write it) otherwise; seen: the file opened.
 int OpenToWriteInto(const TInFolder& file, int flags, struct stat* seen, QString* reason,
                     const struct stat* looked = nullptr)
 {
@@ -288,25 +311,21 @@ int OpenToWriteInto(const TInFolder& file, int flags, struct stat* seen, QString
                       : !S_ISREG(seen->st_mode) ? ENXIO
                       : ::fstatat(file.folder, file.name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0
                               || !SameFile(named, *seen) || (looked && !SameFile(*looked, *seen)) ? ESTALE
-                      : named.st_nlink != 1 || (looked && looked->st_nlink != 1) ? EMLINK
+                      : (named.st_nlink != 1 || (looked && looked->st_nlink != 1))
+                              && !OthersWhoMayAdd(file.folder, file.Beside({})).isEmpty() ? EMLINK
                       : 0;
-    const bool others = cause == 0 && (folder.st_mode & S_ISVTX) && (folder.st_mode & 022)
-                        && seen->st_uid != ::geteuid() && seen->st_uid != folder.st_uid;
+    const bool others = cause == 0 && StickyForOthers(folder, *seen);
     if (cause == 0 && !others)
         return fd;
     if (fd >= 0)
         ::close(fd);
     const bool refused = cause == EACCES && file.Look(seen) && seen->st_uid != ::geteuid();
-    *reason = others ? Lang3Q("sie gehört %1: In einem Ordner, in dem auch andere Namen anlegen, "
-                              "wird in die Datei eines anderen nichts geschrieben",
-                              "it belongs to %1: in a folder where others too add names, "
-                              "nothing is written into another user's file",
-                              "il appartient à %1 : dans un dossier où d'autres aussi créent des "
-                              "noms, rien n'est écrit dans le fichier d'un autre")
-                           .arg(UserName(seen->st_uid))
-              : refused ? Lang3Q("sie gehört %1, und Sie dürfen sie nicht schreiben",
-                                 "it belongs to %1, and you may not write it",
-                                 "il appartient à %1, et vous n'avez pas le droit de l'écrire")
+    *reason = others ? OthersFileText(seen->st_uid)
+              : refused ? Lang3Q("sie gehört %1, und Sie dürfen sie nicht schreiben; speichern Sie unter einem "
+                                 "anderen Namen",
+                                 "it belongs to %1, and you may not write it; save under another name",
+                                 "il appartient à %1, et vous n'avez pas le droit de l'écrire ; enregistrez sous "
+                                 "un autre nom")
                               .arg(UserName(seen->st_uid))
               : cause == ENXIO ? NotRegularFileText(QDir::toNativeSeparators(file.path))
               : cause == EMLINK ? Lang3Q("sie hat noch einen anderen Namen (eine harte Verknüpfung)",
@@ -332,21 +351,18 @@ bool CopyRange(int in, int out, loff_t from, loff_t to)
     return true;
 }
 
-// Writes the bytes of the filled temporary file into the file as it stands (old: as it was
-// looked at), which so keeps its owner, group, mode, lists, attributes and inode. Only the very
-// file looked at, with no other name (OpenToWriteInto). Room is made before an old byte is
-// overwritten (reserved, and the part beyond the old end written first, cut back where it fails),
-// so a full disk changes nothing. From then until the file is whole and synced the temporary
-// file's whole new content stands beside it under a name no sweep takes, which the reason names
-// where the write fails there: however it ends, the old content or the new one is there to be
-// found.
+// Writes the bytes of the filled temporary file into the file as it stands (old: as looked at), which
+// so keeps its owner, group, mode, lists, attributes and inode; only the very file looked at. Room is
+// made before an old byte is overwritten (reserved, the part beyond the old end written first and
+// cut back where it fails): a full disk changes nothing. From then until the file is whole and
+// synced, its new content stands whole beside it (kKeptMark), named by the reason of a failure and
+// told by the file's next open after a kill (UnendedSaveOf). temporary.status: the file written.
 bool WriteInPlace(TTemporary& temporary, const TInFolder& file, const struct stat& old, QString* reason)
 {
     struct stat seen {};
-    const int fd = OpenToWriteInto(file, 0, &seen, reason, &old);
+    const TOpenFd fd(OpenToWriteInto(file, 0, &seen, reason, &old));
     if (fd < 0)
         return false;
-    const auto closed = qScopeGuard([fd] { ::close(fd); });
     const off_t size = ::lseek(temporary.fd, 0, SEEK_END);
     const off_t before = seen.st_size;
     const auto failed = [&](int cause) {
@@ -356,10 +372,13 @@ bool WriteInPlace(TTemporary& temporary, const TInFolder& file, const struct sta
     if (size < 0 || (size > before && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, before, size - before) != 0
                      && (errno == ENOSPC || errno == EDQUOT)))
         return failed(errno);
+    // Kept under its name until the file is whole, which reaches the disk before an old byte is
+    // overwritten (a power loss keeps it too).
     const QByteArray kept = NameBeside(file.name, kKeptMark);
-    if (!temporary.Rename(kept))
-        return failed(errno);
-    temporary.name = kept; // taken away once the file is whole
+    if (!temporary.Rename(kept, true))
+        return (*reason = errno == EEXIST ? TakenText(file, kept) : SystemErrorText(errno)), false;
+    if (const TOpenFd folder(::openat(file.folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)); folder >= 0)
+        (void)::fsync(folder);
     // From the first old byte overwritten until the file is synced, the new content is kept.
     const auto damaged = [&](int cause) {
         temporary.name.clear();
@@ -376,46 +395,77 @@ bool WriteInPlace(TTemporary& temporary, const TInFolder& file, const struct sta
     // looked at (another writer's longer save), and no tail of that may stay.
     if (!CopyRange(temporary.fd, fd, 0, std::min(size, before)) || ::ftruncate(fd, size) != 0 || ::fsync(fd) != 0)
         return damaged(errno);
+    (void)::fstat(fd, &temporary.status);
     return true;
 }
 
-// The file under its name in its open folder, opened once for reading (never through a link;
-// nothing is open where it is no regular file); found: its status and carried attributes.
-TOpenedFile OpenLooked(const TInFolder& file, TReadFile* found)
+// The file under its name in its open folder (with mark, what a save keeps beside it), opened once
+// for reading (never through a link; nothing is open where it is no regular file); found: its
+// status and carried attributes.
+TOpenedFile OpenLooked(const TInFolder& file, TReadFile* found, const char* mark = nullptr)
 {
-    TOpenedFile opened =
-        TOpenedFile::Open(QFile::decodeName(file.name), TNameLinks::Refuse, TRealPath::NotAsked, file.folder);
+    TOpenedFile opened = TOpenedFile::Open(QFile::decodeName(mark ? NameBeside(file.name, mark) : file.name),
+                                           TNameLinks::Refuse, TRealPath::NotAsked, file.folder);
     if (found)
-        *found = {opened.Status(), opened.IsOpen() ? CarriedOf(opened.Handle()) : std::nullopt};
+        *found = {opened.Status(), opened.IsOpen() ? CarriedOf(opened.Handle()) : std::nullopt, false, {}};
     return opened;
 }
 
-// Looks at what stands under the file's name (OpenLooked): read->status holds no regular file
-// where none stands there. False with the reason where a link stands there or nothing can be
-// looked at.
-bool Look(const TInFolder& file, TReadFile* read, QString* reason)
+// Whether kept, opened as what a save keeps beside the file opened, is the file's own: a regular file
+// of this user's, the file owner's or root's, or of one the file lets write (named in its list, by
+// its group where it has the file's, as one of all). Anything else there is another's, put there
+// by one who may not write the file: it is no save of the file.
+bool KeptCounts(const TOpenedFile& kept, const TOpenedFile& file)
 {
-    const int cause = OpenLooked(file, read).Error();
-    if (cause == 0 || cause == ENOENT || S_ISREG(read->status.st_mode))
+    const struct stat& by = kept.Status();
+    if (!S_ISREG(by.st_mode) || !file.IsOpen())
+        return false;
+    if (by.st_uid == ::geteuid() || by.st_uid == file.Status().st_uid || by.st_uid == 0)
         return true;
-    *reason = cause == ELOOP ? SymbolicLinkText() : SystemErrorText(cause);
-    return false;
+    const TAccess access = TAccess::OfOpen(file.Handle());
+    const std::vector<TAccess::TEntry> named = access.NamedWriters();
+    return (access.Others() & TAccess::kWrite) || ((access.OwningGroup() & TAccess::kWrite) && by.st_gid == file.Status().st_gid)
+           || std::any_of(named.begin(), named.end(), [&](const TAccess::TEntry& e) { return e.tag == TAccess::kUser && e.id == by.st_uid; });
+}
+
+// Whether what stands under a name seen (now; null where nothing does) is another file than seen,
+// or with whole (a save, not an append), the file written since (its size and time, as editors tell
+// "changed since reading"); seen then tells what was found. Another file, or none, is the person's
+// to choose.
+bool Differs(TSeenFile* seen, const struct stat* now, bool whole)
+{
+    if (!seen || !seen->seen)
+        return false;
+    const struct stat& was = *seen->seen;
+    if (now && SameFile(was, *now)
+        && (!whole || (was.st_size == now->st_size && was.st_mtim.tv_sec == now->st_mtim.tv_sec
+                       && was.st_mtim.tv_nsec == now->st_mtim.tv_nsec)))
+        return false;
+    seen->differs = true;
+    seen->found = now ? std::optional(*now) : std::nullopt;
+    return true;
 }
 
 // Replaces the file under its name in the open folder by what fill writes, whole or not at all
 // (read: the file as just read, else it is looked at here), so that it changes its bytes and
 // nothing else: by a new file that carries exactly what it has beside them (Carry), else written
 // in place (WriteInPlace). A new file is made as any other; with mode, a new file with those
-// permissions replaces whatever stands there (a copy with its source's).
+// permissions replaces whatever stands there (a copy with its source's). What a save killed
+// midway kept beside the file goes once it is whole. seen: see TSeenFile.
 bool Save(const TInFolder& file, const TFill& fill, QString* error, const TReadFile* read = nullptr,
-          std::optional<mode_t> mode = std::nullopt)
+          std::optional<mode_t> mode = std::nullopt, TSeenFile* seen = nullptr)
 {
     QString reason;
     TReadFile looked;
-    if (!read && !mode && !Look(file, &looked, &reason))
-        return Fails(error, reason);
+    // A link under the name, or what cannot be looked at, is no file to save into.
+    if (const int cause = read || mode ? 0 : OpenLooked(file, &looked).Error();
+        cause != 0 && cause != ENOENT && !S_ISREG(looked.status.st_mode))
+        return Fails(error, cause == ELOOP ? SymbolicLinkText() : SystemErrorText(cause));
+    const bool sweep = !read || read->unended;
     read = read ? read : &looked;
     const bool exists = S_ISREG(read->status.st_mode);
+    if (Differs(seen, exists ? &read->status : nullptr, true))
+        return Fails(error, ChangedSinceSeenText(file.path, *seen));
     // Never more open than the file it becomes, from its first moment: where one stands there,
     // its writer's alone until it has all that file has.
     TTemporary temporary(file.folder, file.name, mode.value_or(exists ? 0600 : 0666));
@@ -423,25 +473,28 @@ bool Save(const TInFolder& file, const TFill& fill, QString* error, const TReadF
     // written in place, is told that rather than a bare "permission denied".
     if (temporary.fd < 0 && exists && errno == EACCES
         && ::faccessat(file.folder, file.name.constData(), W_OK, AT_EACCESS) == 0)
-        reason = Lang3Q("in ihren Ordner \"%1\", wo ihr neuer Inhalt liegt, bis sie ganz geschrieben ist, "
-                        "dürfen Sie nichts legen",
-                        "you may not put anything into its folder \"%1\", where its new content is kept until "
-                        "the file is written whole",
-                        "vous n'avez pas le droit de déposer quoi que ce soit dans son dossier \"%1\", où son "
-                        "nouveau contenu est gardé jusqu'à ce que le fichier soit écrit en entier")
-                     .arg(file.Beside({}));
-    const bool saved = temporary.fd >= 0 && Filled(temporary.fd, fill, &reason)
-                       && (exists && !Carry(temporary, read->status, read->carried)
-                               ? WriteInPlace(temporary, file, read->status, &reason)
-                               : temporary.Rename(file.name));
-    return saved || Fails(error, reason.isEmpty() ? SystemErrorText(errno) : reason);
+        reason = ClosedFolderText(file);
+    bool saved = temporary.fd >= 0 && Filled(temporary.fd, fill, &reason);
+    if (saved && exists && !Carry(temporary, read->status, read->carried)) {
+        saved = WriteInPlace(temporary, file, read->status, &reason);
+    } else if (saved) {
+        saved = (exists || !seen || ::fstat(temporary.fd, &temporary.status) == 0) && temporary.Rename(file.name);
+        // The file is whole: what a save killed midway kept beside it goes.
+        if (saved && sweep)
+            Sweep(file.folder, NameBeside(file.name, kKeptMark), true);
+    }
+    if (saved && seen)
+        *seen = {seen->name, temporary.status, false, {}};
+    return saved || Fails(error, !reason.isEmpty() ? reason
+                                 : errno == EEXIST ? TakenText(file, NameBeside(file.name, kTemporaryMark))
+                                                   : SystemErrorText(errno));
 }
 
 // Fills a file with what remains to be read of in (named source in a reason), telling progress
 // the bytes copied after each piece; it stops the copy by returning false.
 TFill CopyFrom(QFile& in, const QString& source, const TCopyProgress& progress = {})
 {
-    return [&in, source, progress](QFileDevice& file, QString* reason) {
+    return [&in, source, progress](int fd, QString* reason) {
         char chunk[65536];
         for (qint64 copied = 0;;) {
             errno = 0;
@@ -453,7 +506,7 @@ TFill CopyFrom(QFile& in, const QString& source, const TCopyProgress& progress =
             }
             if (n == 0)
                 return true;
-            if (!WriteAllBytes(file, chunk, n, reason))
+            if (!WriteAllBytes(fd, chunk, n, reason))
                 return false;
             copied += n;
             if (progress && !progress(copied)) {
@@ -464,59 +517,127 @@ TFill CopyFrom(QFile& in, const QString& source, const TCopyProgress& progress =
     };
 }
 
-// Whether name is one NameBeside gives for target with kTemporaryMark: "." target, the mark, the
-// process number, "-" and a 64-bit number in base 36.
-bool IsTemporaryNameOf(const QByteArray& name, const QByteArray& target)
+// Saves into the file the name stands for (see Save), reached by the walk with links (those of a
+// name just chosen, where none was seen, judged: TLinkPolicy::FollowFixed).
+bool SaveWalked(const QString& fileName, TLinkPolicy links, QString* error, const TFill& fill,
+                std::optional<mode_t> mode = std::nullopt, TSeenFile* seen = nullptr)
 {
-    const QByteArray head = '.' + NameWithin(target, kTemporaryRoom) + kTemporaryMark;
-    if (!name.startsWith(head))
-        return false;
-    const QByteArray rest = name.mid(head.size());
-    const qsizetype dash = rest.indexOf('-');
-    const auto all = [](const QByteArray& part, qsizetype most, auto allowed) {
-        return !part.isEmpty() && part.size() <= most
-            && std::all_of(part.begin(), part.end(), allowed);
+    TInFolder file;
+    QString why;
+    if (seen && !seen->For(fileName)->seen && links == TLinkPolicy::Follow)
+        links = TLinkPolicy::FollowFixed;
+    if (OpenInFolder(fileName, links, &file, &why))
+        return Save(file, fill, error, nullptr, mode, seen);
+    return Fails(error, why);
+}
+
+// Reads the file opened (shown as fileName; a link refused where refuseLinks) as ReadWholeFile.
+bool ReadOpenedFile(const TOpenedFile& opened, const QString& fileName, bool refuseLinks,
+                    qint64 maxBytes, QByteArray* out, QString* error)
+{
+    const QString shown = QDir::toNativeSeparators(fileName);
+    const auto unreadable = [&](const QString& reason) {
+        return Fails(error, Lang3Q("Die Datei \"%1\" kann nicht gelesen werden.",
+                                   "The file \"%1\" cannot be read.",
+                                   "Impossible de lire le fichier \"%1\".")
+                                    .arg(shown)
+                                + u'\n' + reason);
     };
-    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    return dash > 0 && all(rest.left(dash), 10, digit)
-        && all(rest.mid(dash + 1), 13, [&](char c) { return digit(c) || (c >= 'a' && c <= 'z'); });
+    const auto tooLarge = [&] {
+        return Fails(error, Lang3Q("Die Datei \"%1\" ist zu groß (mehr als %2 Bytes).",
+                                   "The file \"%1\" is too large (more than %2 bytes).",
+                                   "Le fichier \"%1\" est trop volumineux (plus de %2 octets).")
+                                .arg(shown)
+                                .arg(maxBytes));
+    };
+    if (!opened.IsOpen()) {
+        switch (opened.Error()) {
+        case 0:
+            return Fails(error, NotRegularFileText(shown));
+        case ENOENT:
+        case ENOTDIR:
+            return Fails(error, Lang3Q("Die Datei \"%1\" existiert nicht.", "The file \"%1\" does not exist.",
+                                       "Le fichier \"%1\" n'existe pas.")
+                                    .arg(shown));
+        case ELOOP:
+            if (refuseLinks)
+                return unreadable(SymbolicLinkText());
+            [[fallthrough]];
+        default:
+            return unreadable(SystemErrorText(opened.Error()));
+        }
+    }
+    if (opened.Status().st_size > maxBytes)
+        return tooLarge();
+    // Read straight into the result, a byte more than the size found, so that a file that
+    // did not grow meanwhile takes two reads. It may grow while it is read: never read past
+    // the limit.
+    QByteArray bytes(qsizetype(opened.Status().st_size) + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (got > maxBytes)
+                return tooLarge();
+            bytes.resize(qsizetype(
+                std::min<qint64>(std::max<qint64>(qint64(got) * 2, 65536), maxBytes + 1)));
+        }
+        const ssize_t n = ::read(opened.Handle(), bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return unreadable(SystemErrorText(errno));
+        if (n == 0)
+            break;
+        got += qsizetype(n);
+    }
+    bytes.truncate(got);
+    *out = std::move(bytes);
+    return true;
 }
 
 } // namespace
 
-void RemoveLeftoverTemporaries(const QString& fileName)
+bool OpenFileDevice(QFile& file, QIODevice::OpenMode mode, QString* reason)
 {
-    TInFolder file;
-    QString why;
-    if (!OpenInFolder(fileName, TLinkPolicy::Refuse, &file, &why))
-        return;
-    const int listed = ::openat(file.folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
-    if (!dir) {
-        if (listed >= 0)
-            ::close(listed);
-        return;
+    errno = 0;
+    if (file.open(mode))
+        return true;
+    if (reason)
+        *reason = FailureText(file, errno);
+    return false;
+}
+
+bool WriteAllBytes(int fd, const char* data, qint64 size, QString* reason)
+{
+    for (qint64 done = 0; done < size;) {
+        const ssize_t n = ::write(fd, data + done, size_t(size - done));
+        if (n <= 0 && !(n < 0 && errno == EINTR))
+            return (*reason = SystemErrorText(n < 0 ? errno : EIO)), false;
+        done += std::max<ssize_t>(n, 0);
     }
-    while (const dirent* entry = ::readdir(dir)) {
-        if (!IsTemporaryNameOf(QByteArray(entry->d_name), file.name))
-            continue;
-        // Only a regular file of this user that no writer holds (empty ones too: a writer
-        // locks its file before it uses it, and gives up one taken before that); the name is
-        // removed only while it still stands for the file looked at.
-        const int fd =
-            ::openat(file.folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat held {};
-        struct stat named {};
-        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid()
-            && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-            && ::fstatat(file.folder, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0
-            && SameFile(named, held))
-            ::unlinkat(file.folder, entry->d_name, 0);
-        ::close(fd);
-    }
-    ::closedir(dir);
+    return true;
+}
+
+QString ChangedSinceSeenText(const QString& fileName, const TSeenFile& seen)
+{
+    return Lang3Q("\"%1\" ist nicht mehr die Datei, wie sie hier geöffnet oder gespeichert wurde (%2).",
+                  "\"%1\" is no longer the file as it was opened or saved here (%2).",
+                  "\"%1\" n'est plus le fichier tel qu'il a été ouvert ou enregistré ici (%2).")
+        .arg(QDir::toNativeSeparators(fileName),
+             seen.found ? Lang3Q("sie gehört %1", "it belongs to %1", "il appartient à %1").arg(UserName(seen.found->st_uid))
+                        : Lang3Q("verschoben oder gelöscht", "moved or removed", "déplacé ou supprimé"));
+}
+
+QString SaveRefusedText(const TInFolder& file, const struct stat& folder, const struct stat* target)
+{
+    // Root replaces any file (he may give it its owner back). The new content is made beside the
+    // file: in a folder of the user's own (as most are) without asking the system.
+    const uid_t self = ::geteuid();
+    if (target && self != 0 && StickyForOthers(folder, *target))
+        return OthersFileText(target->st_uid);
+    const bool adds = self == 0 || (folder.st_uid == self && (folder.st_mode & 0300) == 0300)
+                      || ::faccessat(file.folder, ".", W_OK | X_OK, AT_EACCESS) == 0;
+    return adds ? QString() : ClosedFolderText(file);
 }
 
 bool RemoveFile(const QString& fileName, QString* error)
@@ -688,7 +809,9 @@ bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, Q
     std::reverse(rest.begin(), rest.end());
     // The folder of the name as given, reached before: only the file's own name is left.
     QByteArray folder = given.left(given.lastIndexOf('/'));
-    if (const int before = folder.isEmpty() ? -1 : ReachedBefore(folder, &walked); before >= 0) {
+    // A walk that judges the links on the way takes none as reached before.
+    if (const int before = folder.isEmpty() || links == TLinkPolicy::FollowFixed ? -1 : ReachedBefore(folder, &walked);
+        before >= 0) {
         let(before);
         rest = {rest.first()};
         folder.clear();
@@ -746,17 +869,12 @@ bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, Q
             return failed(errno);
         // The link is judged and read through one open of it, so that its owner and its target
         // are of one link.
-        next = ::openat(file->folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        if (next < 0 || ::fstat(next, &seen) != 0 || !S_ISLNK(seen.st_mode)) {
-            const int cause = next < 0 ? errno : ENOTDIR;
-            if (next >= 0)
-                ::close(next);
-            return failed(cause);
-        }
+        const TOpenFd opened(::openat(file->folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (opened < 0 || ::fstat(opened, &seen) != 0 || !S_ISLNK(seen.st_mode))
+            return failed(opened < 0 ? errno : ENOTDIR);
         char target[4096];
-        const ssize_t got = ::readlinkat(next, "", target, sizeof target);
+        const ssize_t got = ::readlinkat(opened, "", target, sizeof target);
         const int cause = got < 0 ? errno : ENAMETOOLONG;
-        ::close(next);
         const QString link = QDir::toNativeSeparators(QFile::decodeName(walked + '/' + name));
         if (seen.st_uid != ::geteuid() && seen.st_uid != 0)
             return failed(0, Lang3Q("\"%1\" ist eine symbolische Verknüpfung von %2; ihr wird nicht "
@@ -766,6 +884,11 @@ bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, Q
                                     "\"%1\" est un lien symbolique de %2 ; il n'est pas suivi, car "
                                     "seuls ses propres liens peuvent mener à un fichier")
                                  .arg(link, UserName(seen.st_uid)));
+        // One of a name just chosen, where others may rename it, may lead elsewhere than its maker put it.
+        const QString here = QFile::decodeName(walked.isEmpty() ? QByteArray("/") : walked);
+        if (const QString verdict = links == TLinkPolicy::FollowFixed ? OthersWhoMayAdd(file->folder, here, true) : "";
+            !verdict.isEmpty())
+            return failed(0, QStringLiteral("\"%1\": %2").arg(link, verdict));
         struct statfs system {};
         if (!last && ::fstatfs(file->folder, &system) == 0 && system.f_type == PROC_SUPER_MAGIC) {
             // A link of /proc (an open folder's) leads where the system holds it, not to a name.
@@ -793,53 +916,20 @@ bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, Q
     return failed(EISDIR);
 }
 
-namespace {
-
-// Saves into the file the name stands for (see Save), reached by the walk with links.
-bool SaveWalked(const QString& fileName, TLinkPolicy links, QString* error, const TFill& fill,
-                std::optional<mode_t> mode = std::nullopt)
-{
-    TInFolder file;
-    QString why;
-    if (OpenInFolder(fileName, links, &file, &why))
-        return Save(file, fill, error, nullptr, mode);
-    return Fails(error, why);
-}
-
-// Replaces target by a copy of what remains to be read of the open in, made with the source's
-// permissions (TCopyPermissions::Source), in the folder the walk reached: a link under the
-// target's name is replaced. It is never readable by more than the source while it is filled;
-// no other user may write it, whatever the source allowed (a program copied from a group-writable
-// build is then fit to be started).
-bool CopyWithSourcePermissions(QFile& in, const QString& source, const QString& target,
-                               QString* error, const TCopyProgress& progress = {})
-{
-    struct stat st {};
-    if (::fstat(in.handle(), &st) == 0)
-        return SaveWalked(target, TLinkPolicy::Refuse, error, CopyFrom(in, source, progress), st.st_mode & 0755);
-    return Fails(error,
-                 QDir::toNativeSeparators(source) + QStringLiteral(": ") + SystemErrorText(errno));
-}
-
-} // namespace
-
 bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* error,
-                    TLinkPolicy links)
+                    TLinkPolicy links, TSeenFile* seen)
 {
-    return SaveWalked(fileName, links, error, BytesFill(bytes));
+    return SaveWalked(fileName, links, error, BytesFill(bytes), std::nullopt, seen);
 }
 
-bool CopyWholeFile(const QString& source, const QString& target, QString* error,
-                   TCopyPermissions permissions)
+bool CopyWholeFile(const QString& source, const QString& target, QString* error, TSeenFile* seen)
 {
     QFile in(source);
     errno = 0;
     if (!in.open(QIODevice::ReadOnly))
         return Fails(error,
                      QDir::toNativeSeparators(source) + QStringLiteral(": ") + FailureText(in, errno));
-    if (permissions == TCopyPermissions::Target)
-        return SaveWalked(target, TLinkPolicy::Follow, error, CopyFrom(in, source));
-    return CopyWithSourcePermissions(in, source, target, error);
+    return SaveWalked(target, TLinkPolicy::Follow, error, CopyFrom(in, source), std::nullopt, seen);
 }
 
 bool CopyOpenedFile(const TOpenedFile& source, const QString& target, QString* error,
@@ -850,11 +940,13 @@ bool CopyOpenedFile(const TOpenedFile& source, const QString& target, QString* e
         || !in.seek(0))
         return Fails(error, QDir::toNativeSeparators(source.RealPath()) + QStringLiteral(": ")
                                 + (source.IsOpen() ? in.errorString() : SystemErrorText(EBADF)));
-    return CopyWithSourcePermissions(in, source.RealPath(), target, error, progress);
+    // Nobody else may write it, whatever the source allowed (a program copied is fit to start).
+    return SaveWalked(target, TLinkPolicy::Refuse, error, CopyFrom(in, source.RealPath(), progress),
+                      source.Status().st_mode & 0755);
 }
 
-bool WriteImageFile(const QString& fileName, const QImage& image, const char* format,
-                    QString* error)
+bool WriteImageFile(const QString& fileName, const QImage& image, const char* format, QString* error,
+                    TLinkPolicy links, TSeenFile* seen)
 {
     QByteArray bytes;
     {
@@ -865,41 +957,41 @@ bool WriteImageFile(const QString& fileName, const QImage& image, const char* fo
             return Fails(error, image.isNull() ? Lang3Q("kein Bild", "no picture", "pas d'image")
                                                : writer.errorString());
     }
-    return WriteWholeFile(fileName, bytes, error);
+    return WriteWholeFile(fileName, bytes, error, links, seen);
 }
 
-bool AppendToFile(const QString& fileName, const QByteArray& bytes, QString* error)
+bool AppendToFile(const QString& fileName, const QByteArray& bytes, QString* error, TSeenFile* seen)
 {
     // Reached by the walk, as a whole file is written: a link is followed only where nobody but
     // this user (and root) could have made it.
     TInFolder found;
     QString reason;
-    if (!OpenInFolder(fileName, TLinkPolicy::Follow, &found, &reason))
+    if (!OpenInFolder(fileName, seen && !seen->For(fileName)->seen ? TLinkPolicy::FollowFixed : TLinkPolicy::Follow,
+                      &found, &reason))
         return Fails(error, reason);
-    // Opened as it stands, else made anew: a file under the name is looked at before anything
-    // goes into it.
+    // Opened as it stands, else made anew where none was seen: a file under the name is looked at
+    // before anything goes into it.
     int fd = -1;
-    struct stat seen {};
+    struct stat opened {};
     for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
-        fd = OpenToWriteInto(found, O_APPEND, &seen, &reason);
-        if (fd < 0 && errno == ENOENT)
-            fd = OpenToWriteInto(found, O_APPEND | O_CREAT | O_EXCL, &seen, &reason);
+        fd = OpenToWriteInto(found, O_APPEND, &opened, &reason);
+        if (fd < 0 && errno == ENOENT && !(seen && seen->seen))
+            fd = OpenToWriteInto(found, O_APPEND | O_CREAT | O_EXCL, &opened, &reason);
         if (fd < 0 && errno != EEXIST)
             break;
     }
-    QFile file;
-    // Unbuffered, so that nothing of a failed write is tried again when the file closes.
-    if (fd < 0 || !file.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
-                             QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0)
-            ::close(fd);
-        return Fails(error, fd < 0 ? reason : file.errorString());
-    }
-    const qint64 before = file.size();
-    if (WriteAllBytes(file, bytes.constData(), bytes.size(), &reason))
-        return true;
-    file.resize(before);
-    return Fails(error, reason);
+    const bool gone = fd < 0 && errno == ENOENT;
+    const TOpenFd closed(fd);
+    if ((fd >= 0 || gone) && Differs(seen, gone ? nullptr : &opened, false))
+        return Fails(error, ChangedSinceSeenText(found.path, *seen));
+    if (fd < 0)
+        return Fails(error, reason);
+    const bool written = WriteAllBytes(fd, bytes.constData(), bytes.size(), &reason);
+    if (!written)
+        (void)::ftruncate(fd, opened.st_size);
+    if (seen && ::fstat(fd, &opened) == 0)
+        *seen = {seen->name, opened, false, {}};
+    return written || Fails(error, reason);
 }
 
 QString CannotWriteText(const QString& fileName, const QString& reason)
@@ -923,22 +1015,17 @@ QString SystemErrorText(int error)
         const char* english;
         const char* french;
     } kTexts[] = {
-        {EROFS, "Der Datenträger kann nur gelesen werden", "Read-only file system",
-         "Le support est en lecture seule"},
-        {ENOSPC, "Kein Platz mehr auf dem Datenträger", "No space left on device",
-         "Plus de place sur le support"},
+        {EROFS, "Der Datenträger kann nur gelesen werden", "Read-only file system", "Le support est en lecture seule"},
+        {ENOSPC, "Kein Platz mehr auf dem Datenträger", "No space left on device", "Plus de place sur le support"},
         {EACCES, "Zugriff verweigert", "Permission denied", "Permission refusée"},
-        {EDQUOT, "Ihr Speicherkontingent ist erschöpft", "Disk quota exceeded",
-         "Quota de disque dépassé"},
+        {EDQUOT, "Ihr Speicherkontingent ist erschöpft", "Disk quota exceeded", "Quota de disque dépassé"},
         {EPERM, "Vorgang nicht erlaubt", "Operation not permitted", "Opération non permise"},
         {EFBIG, "Datei zu groß", "File too large", "Fichier trop volumineux"},
         {EMFILE, "Zu viele offene Dateien", "Too many open files", "Trop de fichiers ouverts"},
-        {ENOENT, "Datei oder Ordner nicht vorhanden", "No such file or directory",
-         "Fichier ou dossier inexistant"},
+        {ENOENT, "Datei oder Ordner nicht vorhanden", "No such file or directory", "Fichier ou dossier inexistant"},
         {EBUSY, "Wird gerade benutzt (etwa als Einhängepunkt)", "In use (such as a mount point)",
          "En cours d'utilisation (par exemple comme point de montage)"},
-        {EXDEV, "Liegt auf einem anderen Datenträger", "On another file system",
-         "Sur un autre système de fichiers"},
+        {EXDEV, "Liegt auf einem anderen Datenträger", "On another file system", "Sur un autre système de fichiers"},
         {EEXIST, "Existiert schon", "File exists", "Existe déjà"},
         {ENOTEMPTY, "Der Ordner ist nicht leer", "Directory not empty", "Le dossier n'est pas vide"},
         {ELOOP, "Zu viele symbolische Verknüpfungen", "Too many levels of symbolic links",
@@ -965,104 +1052,76 @@ QString NotRegularFileText(const QString& shown)
         .arg(shown);
 }
 
-TNameHolds NameHolds(const QString& fileName, TLinkPolicy links)
-{
-    const QByteArray name = QFile::encodeName(fileName);
-    struct stat seen {};
-    const int found = links == TLinkPolicy::Refuse ? ::lstat(name.constData(), &seen)
-                                                   : ::stat(name.constData(), &seen);
-    if (found != 0)
-        return errno == ENOENT ? TNameHolds::Nothing : TNameHolds::Other;
-    return S_ISREG(seen.st_mode) ? TNameHolds::RegularFile : TNameHolds::Other;
-}
-
 QString SymbolicLinkText()
 {
     return Lang3Q("der Name ist eine symbolische Verknüpfung", "the name is a symbolic link",
                   "le nom est un lien symbolique");
 }
 
-namespace {
-
-// Reads the file opened (shown as fileName; a link refused where refuseLinks) as ReadWholeFile.
-bool ReadOpenedFile(const TOpenedFile& opened, const QString& fileName, bool refuseLinks,
-                    qint64 maxBytes, QByteArray* out, QString* error)
-{
-    const QString shown = QDir::toNativeSeparators(fileName);
-    const auto unreadable = [&](const QString& reason) {
-        return Fails(error, Lang3Q("Die Datei \"%1\" kann nicht gelesen werden.",
-                                   "The file \"%1\" cannot be read.",
-                                   "Impossible de lire le fichier \"%1\".")
-                                    .arg(shown)
-                                + u'\n' + reason);
-    };
-    const auto tooLarge = [&] {
-        return Fails(error, Lang3Q("Die Datei \"%1\" ist zu groß (mehr als %2 Bytes).",
-                                   "The file \"%1\" is too large (more than %2 bytes).",
-                                   "Le fichier \"%1\" est trop volumineux (plus de %2 octets).")
-                                .arg(shown)
-                                .arg(maxBytes));
-    };
-    if (!opened.IsOpen()) {
-        switch (opened.Error()) {
-        case 0:
-            return Fails(error, NotRegularFileText(shown));
-        case ENOENT:
-        case ENOTDIR:
-            return Fails(error, Lang3Q("Die Datei \"%1\" existiert nicht.", "The file \"%1\" does not exist.",
-                                       "Le fichier \"%1\" n'existe pas.")
-                                    .arg(shown));
-        case ELOOP:
-            if (refuseLinks)
-                return unreadable(SymbolicLinkText());
-            [[fallthrough]];
-        default:
-            return unreadable(SystemErrorText(opened.Error()));
-        }
-    }
-    if (opened.Status().st_size > maxBytes)
-        return tooLarge();
-    // Read straight into the result, a byte more than the size found, so that a file that
-    // did not grow meanwhile takes two reads. It may grow while it is read: never read past
-    // the limit.
-    QByteArray bytes(qsizetype(opened.Status().st_size) + 1, Qt::Uninitialized);
-    qsizetype got = 0;
-    for (;;) {
-        if (got == bytes.size()) {
-            if (got > maxBytes)
-                return tooLarge();
-            bytes.resize(qsizetype(
-                std::min<qint64>(std::max<qint64>(qint64(got) * 2, 65536), maxBytes + 1)));
-        }
-        const ssize_t n = ::read(opened.Handle(), bytes.data() + got, size_t(bytes.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return unreadable(SystemErrorText(errno));
-        if (n == 0)
-            break;
-        got += qsizetype(n);
-    }
-    bytes.truncate(got);
-    *out = std::move(bytes);
-    return true;
-}
-
-} // namespace
-
 bool ReadWholeFile(const QString& fileName, qint64 maxBytes, QByteArray* out, QString* error,
-                   TLinkPolicy links)
+                   TLinkPolicy links, TSeenFile* seen)
 {
     // Opened once and judged as opened: what is not a regular file (a pipe, a device) is never
     // opened, even when the name comes to lead there while it is looked at.
     const bool refuseLinks = links == TLinkPolicy::Refuse;
-    return ReadOpenedFile(TOpenedFile::Open(fileName, refuseLinks ? TNameLinks::Refuse : TNameLinks::Follow,
-                                            TRealPath::NotAsked),
-                          fileName, refuseLinks, maxBytes, out, error);
+    const TOpenedFile opened =
+        TOpenedFile::Open(fileName, refuseLinks ? TNameLinks::Refuse : TNameLinks::Follow, TRealPath::NotAsked);
+    if (!ReadOpenedFile(opened, fileName, refuseLinks, maxBytes, out, error))
+        return false;
+    if (seen)
+        *seen = {fileName, opened.Status(), false, {}};
+    return true;
 }
 
 bool ReadWholeFile(const TInFolder& file, qint64 maxBytes, QByteArray* out, QString* error,
                    TReadFile* found)
 {
-    return ReadOpenedFile(OpenLooked(file, found), file.path, true, maxBytes, out, error);
+    const TOpenedFile opened = OpenLooked(file, found);
+    if (!ReadOpenedFile(opened, file.path, true, maxBytes, out, error))
+        return false;
+    // The whole content a write killed midway kept beside the file, where it is the file's own, is
+    // read rather than the file, which may hold parts of two; where it cannot be read, the file
+    // is read as it stands, and a write waits (found->keptUnread).
+    const TOpenedFile kept = OpenLooked(file, nullptr, kKeptMark);
+    if (found)
+        found->unended = kept.Error() != ENOENT;
+    if (KeptCounts(kept, opened) && !(kept.IsOpen() && ReadOpenedFile(kept, file.path, true, maxBytes, out, nullptr))
+        && found)
+        found->keptUnread = Lang3Q("\"%1\" hält den ganzen Inhalt eines nicht beendeten Schreibens der Datei durch %2, "
+                                   "den dieser Benutzer nicht lesen darf; sie wird geschrieben, sobald %2 sie das "
+                                   "nächste Mal schreibt",
+                                   "\"%1\" holds the whole content of a write of the file by %2 that did not end, "
+                                   "which this user may not read; the file is written once %2 next writes it",
+                                   "\"%1\" contient le contenu entier d'une écriture du fichier par %2 qui n'a pas "
+                                   "abouti, que cet utilisateur ne peut pas lire ; le fichier sera écrit dès que %2 "
+                                   "l'écrira de nouveau")
+                                .arg(file.Beside(NameBeside(file.name, kKeptMark)), UserName(kept.Status().st_uid));
+    return true;
+}
+
+std::optional<TUnendedSave> UnendedSaveOf(const QString& fileName, const QByteArray& current, qint64 maxBytes)
+{
+    TInFolder file;
+    QString why;
+    if (!OpenInFolder(fileName, TLinkPolicy::Follow, &file, &why))
+        return std::nullopt;
+    const TOpenedFile kept = OpenLooked(file, nullptr, kKeptMark);
+    if (!KeptCounts(kept, OpenLooked(file, nullptr)))
+        return std::nullopt;
+    TUnendedSave unended{file.Beside(NameBeside(file.name, kKeptMark)), {}, {}};
+    if (ReadOpenedFile(kept, unended.kept, true, maxBytes, &unended.bytes, nullptr) && unended.bytes == current) {
+        Sweep(file.folder, NameBeside(file.name, kKeptMark));
+        return std::nullopt;
+    }
+    const uid_t by = kept.Status().st_uid;
+    unended.text = Lang3Q("Ein Speichern von \"%1\" wurde nicht beendet: Die Datei kann ihren Inhalt von davor oder "
+                          "Teile von beidem enthalten. Der ganze Inhalt, den es schrieb, steht in \"%2\"%3.",
+                          "A save of \"%1\" did not end: the file may hold its content from before it, or parts "
+                          "of both. The whole content that save was writing stands in \"%2\"%3.",
+                          "Un enregistrement de \"%1\" n'a pas abouti : le fichier peut contenir son contenu "
+                          "d'avant, ou des parties des deux. Le contenu entier qu'il écrivait se trouve dans "
+                          "\"%2\"%3.")
+                       .arg(QDir::toNativeSeparators(file.path), unended.kept,
+                            by == ::geteuid() ? QString() : QStringLiteral(" (%1)").arg(UserName(by)));
+    return unended;
 }

@@ -1064,11 +1064,16 @@ TIniFile::TSave WriteIn(std::unique_ptr<TInFolder>& found, const QString& fileNa
     QByteArray current;
     TReadFile readFile;
     const bool read = ReadWholeFile(file, TIniFile::kMaxIniFileSize, &current, reason, &readFile);
+    // Nothing goes into a file a write left in parts while its whole content cannot be read.
+    if (!readFile.keptUnread.isEmpty())
+        return (*reason = readFile.keptUnread), TIniFile::TSave::Waiting;
     const std::optional<QByteArray> bytes = merge(current, read || (!file.Look(&readFile.status) && errno == ENOENT));
     if (!bytes)
         return TIniFile::TSave::Failed;
-    // The file written keeps the owner, mode and list of the one read and merged.
-    if (!(read && current == *bytes) && !WriteKeepingOwner(file, *bytes, reason, read ? &readFile : nullptr))
+    // The file written keeps the owner, mode and list of the one read and merged; one a save ended
+    // midway may have left in parts is written whole.
+    if (!(read && !readFile.unended && current == *bytes)
+        && !WriteKeepingOwner(file, *bytes, reason, read ? &readFile : nullptr))
         return TIniFile::TSave::Failed;
     return TIniFile::TSave::Written;
 }

@@ -453,15 +453,12 @@ QString WayVerdict(const QString& folder, int fd, const struct stat& info, const
     return FolderVerdict(folder, fd, info, sticky && (!entry || TrustedOwner(entry->st_uid)));
 }
 
-// The folder opened only as a path (pathOnly) opened to be read where it may be: a folder the
-// user may only pass through stays a path to it.
-int ReadableFolder(int pathOnly)
+// The folder opened only as a path opened to be read where it may be: a folder the user may only
+// pass through stays a path to it.
+void MakeReadable(TOpenFd& folder)
 {
-    const int fd = ::openat(pathOnly, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return pathOnly;
-    ::close(pathOnly);
-    return fd;
+    if (const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0)
+        folder = fd;
 }
 
 } // namespace
@@ -484,35 +481,6 @@ void SetJudgeStopFolders(const QStringList& folders)
         if (!real.isEmpty())
             StopFolders() << real;
     }
-}
-
-TJudgedFolder::~TJudgedFolder()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
-TJudgedFolder::TJudgedFolder(TJudgedFolder&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1))
-    , m_realPath(std::move(other.m_realPath))
-    , m_status(other.m_status)
-    , m_reason(std::move(other.m_reason))
-    , m_missing(other.m_missing)
-{
-}
-
-TJudgedFolder& TJudgedFolder::operator=(TJudgedFolder&& other) noexcept
-{
-    if (this != &other) {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = std::exchange(other.m_fd, -1);
-        m_realPath = std::move(other.m_realPath);
-        m_status = other.m_status;
-        m_reason = std::move(other.m_reason);
-        m_missing = other.m_missing;
-    }
-    return *this;
 }
 
 TJudgedFolder TJudgedFolder::Open(const QString& path, TMissingFolders missing)
@@ -632,7 +600,7 @@ TJudgedFolder TJudgedFolder::OpenAbove(const QString& path, const QString& entry
         return fail(why);
     TJudgedFolder folder = std::move(steps.back());
     steps.clear();
-    folder.m_fd = ReadableFolder(folder.m_fd);
+    MakeReadable(folder.m_fd);
     return folder;
 }
 
@@ -670,16 +638,17 @@ TJudgedFolder TJudgedFolder::OpenFolder(const QString& name, bool madeHere) cons
         folder.m_reason = why;
         return folder;
     }
-    opened.m_fd = ReadableFolder(opened.m_fd);
+    MakeReadable(opened.m_fd);
     opened.m_realPath = path;
     opened.m_status = info;
     return opened;
 }
 
-QString OthersWhoMayAdd(int fd, const QString& folder)
+QString OthersWhoMayAdd(int fd, const QString& folder, bool entryOfOwn)
 {
     struct stat info {};
-    return ::fstat(fd, &info) == 0 ? FolderVerdict(folder, fd, info, false) : SystemErrorText(errno);
+    return ::fstat(fd, &info) == 0 ? FolderVerdict(folder, fd, info, entryOfOwn && (info.st_mode & S_ISVTX))
+                                   : SystemErrorText(errno);
 }
 
 bool FolderWrittenByNoOther(const QString& folder, QString* why)

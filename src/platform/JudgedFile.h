@@ -92,11 +92,6 @@ enum class TMissingFolders { Refuse, Make };
 class TJudgedFolder {
 public:
     TJudgedFolder() = default;
-    ~TJudgedFolder();
-    TJudgedFolder(TJudgedFolder&& other) noexcept;
-    TJudgedFolder& operator=(TJudgedFolder&& other) noexcept;
-    TJudgedFolder(const TJudgedFolder&) = delete;
-    TJudgedFolder& operator=(const TJudgedFolder&) = delete;
 
     // path as a folder to put files into: it may not be sticky in place of being written by no
     // other. Missing folders are made (without write for group and others, whatever the
@@ -124,7 +119,7 @@ public:
     bool Missing() const { return m_missing; }
 
 private:
-    int m_fd = -1;
+    TOpenFd m_fd;
     QString m_realPath;
     struct stat m_status {};
     QString m_reason;
@@ -138,8 +133,10 @@ bool FolderWrittenByNoOther(const QString& folder, QString* why = nullptr);
 
 // Why others besides the user and root may add entries to the folder opened as fd (also only as a
 // path; shown as folder), in words (current language), as a folder on a judged way is refused:
-// its owner, or who may write it by its mode and access list; empty where nobody may.
-QString OthersWhoMayAdd(int fd, const QString& folder);
+// its owner, or who may write it by its mode and access list; empty where nobody may. entryOfOwn:
+// only whether they may rename or remove an entry of the user's or root's (a sticky bit keeps all
+// but the folder's owner from it).
+QString OthersWhoMayAdd(int fd, const QString& folder, bool entryOfOwn = false);
 
 // Makes the missing folders of path writable by the user alone (whatever the umask) and
 // judges the whole path as FolderWrittenByNoOther does; false with *why when it cannot be

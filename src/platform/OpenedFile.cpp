@@ -10,33 +10,6 @@
 
 #include <utility>
 
-TOpenedFile::~TOpenedFile()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
-TOpenedFile::TOpenedFile(TOpenedFile&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1))
-    , m_error(other.m_error)
-    , m_realPath(std::move(other.m_realPath))
-    , m_status(other.m_status)
-{
-}
-
-TOpenedFile& TOpenedFile::operator=(TOpenedFile&& other) noexcept
-{
-    if (this != &other) {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = std::exchange(other.m_fd, -1);
-        m_error = other.m_error;
-        m_realPath = std::move(other.m_realPath);
-        m_status = other.m_status;
-    }
-    return *this;
-}
-
 TOpenedFile TOpenedFile::Open(const QString& name, TNameLinks links, TRealPath realPath, int folder)
 {
     TOpenedFile file;

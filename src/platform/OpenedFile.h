@@ -8,6 +8,31 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
+
+// An open descriptor that its holder closes (moved, never copied); -1 for none.
+class TOpenFd {
+public:
+    TOpenFd(int fd = -1) : m_fd(fd) {}
+    ~TOpenFd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    TOpenFd(TOpenFd&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    // Takes other's descriptor; other closes the one this held.
+    TOpenFd& operator=(TOpenFd&& other) noexcept
+    {
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
+    operator int() const { return m_fd; }
+
+private:
+    int m_fd;
+};
 
 // Whether the name may be a symbolic link (its target is opened) or must not be one.
 enum class TNameLinks { Follow, Refuse };
@@ -17,11 +42,6 @@ enum class TRealPath { Asked, NotAsked };
 class TOpenedFile {
 public:
     TOpenedFile() = default;
-    ~TOpenedFile();
-    TOpenedFile(TOpenedFile&& other) noexcept;
-    TOpenedFile& operator=(TOpenedFile&& other) noexcept;
-    TOpenedFile(const TOpenedFile&) = delete;
-    TOpenedFile& operator=(const TOpenedFile&) = delete;
 
     // Opens name for reading, links followed unless refused (a name the user gave stands for
     // the file it leads to). Only a regular file is kept (else nothing is open); a pipe or a
@@ -49,7 +69,7 @@ public:
     bool OthersMayReadAnyway() const;
 
 private:
-    int m_fd = -1;
+    TOpenFd m_fd;
     int m_error = 0;
     QString m_realPath;
     struct stat m_status {};

@@ -39,21 +39,6 @@ QString HolderText()
                   "du programme arrêtée ou bloquée)");
 }
 
-// A lock file of the file's turn that this user, a writer of the file, may not open, or that is
-// missing where he may not make it: it opens to the file's writers when its owner (or the file's,
-// who makes it) next writes the file.
-QString ClosedLockText(const QString& lock, uid_t owner)
-{
-    return Lang3Q("dieser Benutzer darf die Sperrdatei \"%1\" noch nicht anlegen oder öffnen; sie "
-                  "öffnet sich allen Schreibern der Datei, sobald %2 die Datei das nächste Mal "
-                  "schreibt",
-                  "this user may not make or open the lock file \"%1\" yet; it opens to all the "
-                  "file's writers when %2 next writes the file",
-                  "cet utilisateur ne peut pas encore créer ni ouvrir le fichier de verrou \"%1\" ; "
-                  "il s'ouvre à tous les rédacteurs du fichier dès que %2 écrit de nouveau le fichier")
-        .arg(lock, UserName(owner));
-}
-
 enum class TTry { Held, Busy, Failed, Again };
 
 // No turn, for the cause text (in the user's language) gives.
@@ -114,21 +99,6 @@ void TakenBy(int fd)
     (void)::futimens(fd, nullptr);
 }
 
-// The process named as holder of the turn path is locked for (TakenBy: a write lock, which one
-// who may only read it cannot take); 0 for none known.
-pid_t HolderOf(int at, const QByteArray& name)
-{
-    const int fd = ::openat(at, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return 0;
-    struct stat opened {};
-    struct flock holder = WriteLock(kHolderByte, 1);
-    const bool asked = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)
-                       && ::fcntl(fd, F_GETLK, &holder) == 0;
-    ::close(fd);
-    return asked && holder.l_type == F_WRLCK && holder.l_pid > 0 ? holder.l_pid : 0;
-}
-
 // Whether process pid runs: not stopped (a signal or a debugger), not ended. Its state is the
 // first field after the command's name, which ends with the last ')'.
 bool Runs(pid_t pid)
@@ -151,15 +121,17 @@ bool Runs(pid_t pid)
     return state != 'T' && state != 't' && state != 'Z' && state != 'X';
 }
 
-// ---- Who takes the turn: whoever may write the file, also one who may write it in place only
-// (his save keeps the file's owner where he may not give a new file back). The lock files open to
-// them alone.
-
-// Who may write the file (where it is missing, its folder), judged with its access control list.
+// ---- Who takes the turn: whoever may save the file, also one who may write it in place only (his
+// save keeps the file's owner where he may not give a new file back). The lock files open to them
+// alone. Who they are (where the file is missing, its folder's writers) is judged with its access
+// control list and its folder's mode, where its new content is made: where the folder lets others
+// write, all the file's writers; where its group (or its list's mask) lets some write, not the
+// others; else its owner alone; in a sticky folder the file's owner and the folder's.
 struct TWriters {
     uid_t self = ::geteuid();
     bool sticky = false; // the folder has the sticky bit
     bool found = false;  // the file is there
+    struct stat folder {};
     struct stat target {};
     TAccess access;
     bool group = false;  // the owning group may write the file
@@ -172,10 +144,11 @@ struct TWriters {
     // missing, at the folder). False with errno where it could not be looked at.
     bool Look(const TInFolder& file)
     {
-        if (::fstat(file.folder, &target) != 0)
+        if (::fstat(file.folder, &folder) != 0)
             return false;
-        sticky = target.st_mode & S_ISVTX;
-        const int fd = ::openat(file.folder, file.name.constData(), O_PATH | O_CLOEXEC | O_NOFOLLOW);
+        target = folder;
+        sticky = folder.st_mode & S_ISVTX;
+        const TOpenFd fd(::openat(file.folder, file.name.constData(), O_PATH | O_CLOEXEC | O_NOFOLLOW));
         found = fd >= 0;
         if (!found && errno != ENOENT)
             return false;
@@ -183,10 +156,6 @@ struct TWriters {
         const std::optional<QByteArray> list = !seen || S_ISLNK(target.st_mode) ? QByteArray()
                                                : found ? TAccess::ListOfFound(fd, file.folder, file.name.constData())
                                                        : TAccess::ListOfFound(file.folder, file.folder, ".");
-        const int cause = errno;
-        if (found)
-            ::close(fd);
-        errno = cause;
         access = TAccess(target, list);
         group = access.OwningGroup() & TAccess::kWrite;
         others = access.Others() & TAccess::kWrite;
@@ -198,6 +167,14 @@ struct TWriters {
         named.erase(std::unique(named.begin(), named.end(),
                                 [](const TAccess::TEntry& a, const TAccess::TEntry& b) { return !(a < b || b < a); }),
                     named.end());
+        const bool folderOwnerWrites = MayBeWriter(folder.st_uid);
+        if (sticky || !(folder.st_mode & S_IWGRP)) {
+            group = false;
+            named.clear();
+            if (folderOwnerWrites && folder.st_uid != 0)
+                named.push_back({TAccess::kUser, 6, quint32(folder.st_uid)});
+        }
+        others = others && !sticky && (folder.st_mode & S_IWOTH);
         return seen;
     }
     // Whom a lock file this writer makes or fits is given: root gives it to the file's owner, so
@@ -262,18 +239,18 @@ struct TWriters {
         entries.push_back({TAccess::kOthers, quint16(mode & S_IRWXO), quint32(-1)});
         return TAccess::Stored(std::move(entries));
     }
-    // Whether the lock file (with the access control list lockList) opens to the file's writers
-    // alone; executing opens nothing.
+    // Whether the lock file (with the access control list lockList) lets the file's writers alone
+    // write it, and so lock it.
     bool OpensToWritersAlone(const struct stat& lock, const QByteArray& lockList) const
     {
         const TAccess its(lock, lockList);
         for (const TAccess::TEntry& entry : its.Entries()) {
             if ((entry.tag == TAccess::kUser || entry.tag == TAccess::kGroup)
                 && !(entry.tag == TAccess::kUser && entry.id == lock.st_uid)
-                && (its.Effective(entry) & 6) && !Writes(entry.tag, entry.id))
+                && (its.Effective(entry) & TAccess::kWrite) && !Writes(entry.tag, entry.id))
                 return false;
         }
-        return (its.Mode() & 0666 & ~LockMode(lock.st_gid)) == 0;
+        return (its.Mode() & 0222 & ~LockMode(lock.st_gid)) == 0;
     }
 };
 
@@ -281,8 +258,8 @@ struct TWriters {
 // not be read) the owner (root's: the file's owner), group, permissions and list that open it to
 // the file's writers alone (LockList), also where its folder's default list gave it more; where
 // the file system keeps no lists, the permissions alone; where it lets no mode be changed (FAT),
-// it stays as open as the file. True when changed.
-bool Fit(int fd, const TWriters& writers, struct stat now, const std::optional<QByteArray>& has)
+// it stays as open as the file.
+void Fit(int fd, const TWriters& writers, struct stat now, const std::optional<QByteArray>& has)
 {
     const uid_t owner = writers.LockOwner() != now.st_uid ? writers.LockOwner() : uid_t(-1);
     const gid_t group = writers.group && now.st_gid != writers.target.st_gid ? writers.target.st_gid : gid_t(-1);
@@ -294,25 +271,23 @@ bool Fit(int fd, const TWriters& writers, struct stat now, const std::optional<Q
     const QByteArray want = writers.LockList(now.st_uid, now.st_gid);
     if (!want.isEmpty()
         && (has == want || ::fsetxattr(fd, "system.posix_acl_access", want.constData(), size_t(want.size()), 0) == 0))
-        return changed || has != want;
+        return;
     if (!has || !has->isEmpty())
         changed = ::fremovexattr(fd, "system.posix_acl_access") == 0 || changed;
     const mode_t mode = writers.LockMode(now.st_gid);
     if ((now.st_mode & 07777) != mode || changed)
-        changed = ::fchmod(fd, mode) == 0 || changed;
-    return changed;
+        (void)::fchmod(fd, mode);
 }
 
-// ---- The lock files lie under a few fixed names beside the file (".<name>.tavrinol-turn", then
-// "-2" ... "-4" behind it), each looked at by its name alone: the folder need not be listable,
-// and whatever else stands beside the file costs nothing. Those of the file's writers (IsLock)
-// are the turn: every writer locks each he finds, and what is anybody else's is passed over, never
-// taken away. Where none stands, the writer makes one at the first free name (in a folder with
-// the sticky bit only the file's owner may, or root for him), open to him alone until fitted to
-// the file's writers, and all are looked at again. A lock file stays; its maker takes it away only
-// while he holds it (one that opens to more than the file's writers, to be made anew), so a later
-// writer's look finds every one an earlier writer holds: two writers never hold their turns at
-// once.
+// ---- The lock files lie under four fixed names beside the file (".<name>.tavrinol-turn", then
+// "-2" ... "-4"), each looked at by its name alone: the folder need not be listable, and whatever
+// else stands beside the file costs nothing. Those of the file's writers (IsLock) are the turn:
+// every writer locks each he finds; anybody else's is passed over, never taken away. Where none
+// stands, the writer makes one at the first free name (in a sticky folder the file's owner, or
+// root for him), open to him alone until fitted, and looks again. A lock file stays; its maker
+// takes it away only while he holds it (one of more names) or where it counts for nobody (one open
+// to more than the file's writers), so a later writer's look finds every one an earlier writer
+// holds: two writers never hold their turns at once.
 
 constexpr int kLockNames = 4;
 
@@ -376,7 +351,15 @@ std::vector<TLockFile> LockFiles(int at, const QByteArray& first, const TWriters
             look->unread = lock.name;
             look->unreadCause = errno;
         }
-        if (!list) {
+        // One that opens to more than the file's writers (made so by an earlier rule, or before the
+        // file's writers became fewer) counts for nobody: its holder may not write the file. Its
+        // maker takes it away, freeing its name.
+        const bool loose = list && !writers.OpensToWritersAlone(opened, *list);
+        if (loose && (opened.st_uid == writers.self || writers.self == 0) && ::unlinkat(at, lock.name.constData(), 0) == 0)
+            look->free = look->free < 0 ? n : look->free;
+        else if (loose)
+            look->other = opened.st_uid;
+        if (!list || loose) {
             ::close(lock.fd);
             continue;
         }
@@ -393,37 +376,13 @@ std::vector<TLockFile> LockFiles(int at, const QByteArray& first, const TWriters
 // first).
 int MakeLockFile(int at, const QByteArray& name, const TWriters& writers)
 {
-    const int fd = ::openat(at, name.constData(), kOpenLock | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
+    const TOpenFd fd(::openat(at, name.constData(), kOpenLock | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR));
     if (fd < 0)
         return errno;
     struct stat made {};
     if (::fstat(fd, &made) == 0)
-        (void)Fit(fd, writers, made, TAccess::ListOfOpen(fd));
-    ::close(fd);
+        Fit(fd, writers, made, TAccess::ListOfOpen(fd));
     return 0;
-}
-
-// Write-locks the open lock file fd (opened as it was opened) and finds it still under name: the
-// writer before may have taken it away meanwhile.
-TTry LockNamed(int fd, const struct stat& opened, int at, const QByteArray& name, QString* why)
-{
-    if (const TTry locked = LockWhole(fd, why); locked != TTry::Held)
-        return locked;
-    struct stat named {};
-    return ::fstatat(at, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(named, opened)
-               ? TTry::Held
-               : TTry::Again;
-}
-
-QString NamesTakenText(const QString& lock, uid_t other)
-{
-    return Lang3Q("alle Namen der Sperrdateien neben \"%1\" hat ein anderer Benutzer (%2) belegt; "
-                  "die Datei kann geschrieben werden, sobald er sie freigibt",
-                  "another user (%2) took every name of the lock files beside \"%1\"; the file "
-                  "can be written once he gives them up",
-                  "un autre utilisateur (%2) a pris tous les noms des fichiers de verrou à côté "
-                  "de \"%1\" ; le fichier pourra être écrit dès qu'il les libère")
-        .arg(lock, UserName(other));
 }
 
 // One try for the turn of the file written, by one who may write it, the lock files held in held.
@@ -437,10 +396,13 @@ TTry TryOnce(const TInFolder& file, const QByteArray& first, std::vector<int>* h
     // A link there is no file.
     if (writers.found && S_ISLNK(writers.target.st_mode))
         return Failed(why, SymbolicLinkText());
-    // Whoever may not write the file takes no turn on it; one that went meanwhile is looked at
-    // again.
-    if (::faccessat(at, writers.found ? file.name.constData() : ".", W_OK, AT_EACCESS) != 0)
-        return writers.found && errno == ENOENT ? TTry::Again : failed(errno);
+    // Whoever may not save the file takes no turn on it: refused at once, as his save would be. One
+    // that went meanwhile is looked at again.
+    if (const QString refused = SaveRefusedText(file, writers.folder, writers.found ? &writers.target : nullptr);
+        !refused.isEmpty())
+        return Failed(why, refused);
+    if (writers.found && ::faccessat(at, file.name.constData(), W_OK, AT_EACCESS) != 0)
+        return errno == ENOENT ? TTry::Again : failed(errno);
     // In a folder with the sticky bit the turn is the file's owner's: a missing file is made
     // (empty) first, so that every writer who looks at it takes the turn of one owner.
     if (writers.sticky && !writers.found) {
@@ -460,10 +422,16 @@ TTry TryOnce(const TInFolder& file, const QByteArray& first, std::vector<int>* h
     TLook look;
     std::vector<TLockFile> locks = LockFiles(at, first, writers, &look);
     TTry outcome = TTry::Held;
-    // Not open to this writer yet, or missing where he may not make it: it opens to him at the
-    // next write of its owner, or of the file's.
+    // Not open to this writer yet, or missing where he may not make it: it opens to the file's
+    // writers at the next write of its owner, or of the file's (who makes it).
     const auto closed = [&](const QByteArray& lock, uid_t by) {
-        *why = ClosedLockText(file.Beside(lock), by);
+        *why = Lang3Q("dieser Benutzer darf die Sperrdatei \"%1\" noch nicht anlegen oder öffnen; sie öffnet sich "
+                      "allen Schreibern der Datei, sobald %2 die Datei das nächste Mal schreibt",
+                      "this user may not make or open the lock file \"%1\" yet; it opens to all the file's writers "
+                      "when %2 next writes the file",
+                      "cet utilisateur ne peut pas encore créer ni ouvrir le fichier de verrou \"%1\" ; il s'ouvre à "
+                      "tous les rédacteurs du fichier dès que %2 écrit de nouveau le fichier")
+                   .arg(file.Beside(lock), UserName(by));
         return TTry::Busy;
     };
     if (look.unreadCause) {
@@ -471,36 +439,36 @@ TTry TryOnce(const TInFolder& file, const QByteArray& first, std::vector<int>* h
     } else if (!look.closed.isEmpty()) {
         outcome = closed(look.closed, look.closedOwner);
     } else if (locks.empty() && look.free < 0) {
-        outcome = Failed(why, NamesTakenText(file.Beside(first), look.other));
+        outcome = Failed(why, Lang3Q("alle Namen der Sperrdateien neben \"%1\" hat ein anderer Benutzer (%2) belegt; die "
+                                     "Datei kann geschrieben werden, sobald er sie freigibt",
+                                     "another user (%2) took every name of the lock files beside \"%1\"; the file can "
+                                     "be written once he gives them up",
+                                     "un autre utilisateur (%2) a pris tous les noms des fichiers de verrou à côté de "
+                                     "\"%1\" ; le fichier pourra être écrit dès qu'il les libère")
+                                  .arg(file.Beside(first), UserName(look.other)));
     } else if (locks.empty() && writers.sticky && writers.self != owner && writers.self != 0) {
         outcome = closed(LockNameAt(first, look.free), owner);
     } else if (locks.empty()) {
         const int cause = MakeLockFile(at, LockNameAt(first, look.free), writers);
-        outcome = cause == 0 || cause == EEXIST ? TTry::Again
-                  : cause == EACCES             ? closed(LockNameAt(first, look.free), owner)
-                                                : Failed(why, SystemErrorText(cause));
+        outcome = cause == 0 || cause == EEXIST ? TTry::Again : Failed(why, SystemErrorText(cause));
     }
+    // Each write-locked and found still under its name: the writer before may have taken it away
+    // meanwhile.
     for (const TLockFile& taken : locks) {
-        if (outcome == TTry::Held)
-            outcome = LockNamed(taken.fd, taken.seen, at, taken.name, why);
+        struct stat named {};
+        outcome = outcome == TTry::Held ? LockWhole(taken.fd, why) : outcome;
+        if (outcome == TTry::Held && !(::fstatat(at, taken.name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
+                                       && SameFile(named, taken.seen)))
+            outcome = TTry::Again;
     }
-    // Held, a lock file of this writer's follows the file's writers. One that lets in more than
-    // them is made anew where it can be fitted (not where the file system lets no mode be
-    // changed), so that whoever opened it while it let him in holds nothing by it; so is one of
-    // more names (a backup's hard link), which is not changed for the other names' sake.
+    // Held, a lock file of this writer's follows the file's writers; one of more names (a backup's
+    // hard link) is made anew, not changed for the other names' sake.
     for (const TLockFile& taken : locks) {
         if (outcome != TTry::Held || (taken.seen.st_uid != writers.self && writers.self != 0))
             continue;
-        if (taken.seen.st_nlink != 1) {
-            outcome = ::unlinkat(at, taken.name.constData(), 0) == 0 ? TTry::Again : outcome;
-            continue;
-        }
-        const bool tooOpen = !writers.OpensToWritersAlone(taken.seen, taken.list);
-        struct stat now {};
-        std::optional<QByteArray> list;
-        if (Fit(taken.fd, writers, taken.seen, taken.list) && tooOpen && ::fstat(taken.fd, &now) == 0
-            && (list = TAccess::ListOfOpen(taken.fd)) && writers.OpensToWritersAlone(now, *list)
-            && ::unlinkat(at, taken.name.constData(), 0) == 0)
+        if (taken.seen.st_nlink == 1)
+            Fit(taken.fd, writers, taken.seen, taken.list);
+        else if (::unlinkat(at, taken.name.constData(), 0) == 0)
             outcome = TTry::Again;
     }
     for (const TLockFile& taken : locks) {
@@ -514,37 +482,21 @@ TTry TryOnce(const TInFolder& file, const QByteArray& first, std::vector<int>* h
     return outcome;
 }
 
-// The lock files of the file's turn as they stand now.
-std::vector<QByteArray> TurnFilesOf(const TInFolder& file)
+// The lock files of the turn of fileName as they stand now, in its folder, which it opens in file;
+// none where that could not be opened.
+std::vector<QByteArray> TurnFilesOf(const QString& fileName, TLinkPolicy links, TInFolder* file)
 {
+    QString why;
     TWriters writers;
-    std::vector<QByteArray> files;
     TLook look;
-    for (const TLockFile& each : writers.Look(file) ? LockFiles(file.folder, LockNameOf(file.name), writers, &look)
-                                                    : std::vector<TLockFile>()) {
+    std::vector<QByteArray> files;
+    if (!OpenInFolder(fileName, links, file, &why) || !writers.Look(*file))
+        return files;
+    for (const TLockFile& each : LockFiles(file->folder, LockNameOf(file->name), writers, &look)) {
         ::close(each.fd);
         files.push_back(each.name);
     }
     return files;
-}
-
-// The same for fileName, whose folder it opens in file; none where that could not be opened.
-std::vector<QByteArray> TurnFilesOf(const QString& fileName, TLinkPolicy links, TInFolder* file)
-{
-    QString why;
-    return OpenInFolder(fileName, links, file, &why) ? TurnFilesOf(*file) : std::vector<QByteArray>();
-}
-
-QByteArray MarkOf(int at, const QByteArray& lock)
-{
-    struct stat named {};
-    if (::fstatat(at, lock.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0)
-        return QByteArray();
-    // A lock file made anew may get the number of the one before: its change time tells them
-    // apart.
-    return QByteArray::number(qulonglong(named.st_ino)) + ':'
-           + QByteArray::number(qlonglong(named.st_ctim.tv_sec)) + ':'
-           + QByteArray::number(qlonglong(named.st_ctim.tv_nsec));
 }
 
 } // namespace
@@ -609,17 +561,30 @@ QByteArray TWriteTurn::HolderMark(const QString& fileName, TLinkPolicy links)
 {
     TInFolder file;
     QByteArray mark;
-    for (const QByteArray& lock : TurnFilesOf(fileName, links, &file))
-        mark += MarkOf(file.folder, lock) + '/';
+    for (const QByteArray& lock : TurnFilesOf(fileName, links, &file)) {
+        // A lock file made anew may get the number of the one before: its change time tells them
+        // apart.
+        struct stat named {};
+        if (::fstatat(file.folder, lock.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0)
+            mark += QByteArray::number(qulonglong(named.st_ino)) + ':' + QByteArray::number(qlonglong(named.st_ctim.tv_sec))
+                    + ':' + QByteArray::number(qlonglong(named.st_ctim.tv_nsec));
+        mark += '/';
+    }
     return mark;
 }
 
 bool TWriteTurn::HolderMoving(const QString& fileName, TLinkPolicy links)
 {
     TInFolder file;
+    // The process named as holder of the turn (TakenBy: a write lock, which one who may only read
+    // the lock file cannot take), where one is.
     for (const QByteArray& lock : TurnFilesOf(fileName, links, &file)) {
-        if (const pid_t holder = HolderOf(file.folder, lock))
-            return Runs(holder);
+        const TOpenFd fd(::openat(file.folder, lock.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat opened {};
+        struct flock holder = WriteLock(kHolderByte, 1);
+        if (fd >= 0 && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::fcntl(fd, F_GETLK, &holder) == 0
+            && holder.l_type == F_WRLCK && holder.l_pid > 0)
+            return Runs(holder.l_pid);
     }
     return false;
 }

@@ -2,13 +2,16 @@
 // docs/write-turn.md tells in two tables who takes the turn in which kind of folder, whose lock
 // files count there and what each writer does.
 //
-// The turn to write one file, which everyone who may write the file takes (also one who may
-// write it in place only), whichever user he runs as and whatever his environment: a write lock of
-// an open file description (F_OFD_SETLK, F_WRLCK) on each of the file's lock files, which lie
-// under four fixed names beside it (".<name>.tavrinol-turn", then "-2" ... "-4"), each looked at by
-// its name (never by listing the folder), stay from turn to turn and open to the file's writers
-// alone (its mode bits and its access control list), so that nobody who may not write the file can
-// take or hold the turn. A lock file is an empty regular file of one who may write the file; in a
+// The turn to write one file, which everyone whose save of it can be made takes (also one who may
+// write it in place only), whichever user he runs as and whatever his environment: one who may
+// write the file and add names to its folder (where its new content is made), in a sticky folder
+// others may write only the file's owner and the folder's; anybody else is refused at once, as his
+// save would be. The turn is a write lock of an open file description (F_OFD_SETLK, F_WRLCK) on
+// each of the file's lock files, which lie under four fixed names beside it (".<name>.tavrinol-
+// turn", then "-2" ... "-4"), each looked at by its name (never by listing the folder), stay from
+// turn to turn and open to those writers alone (the file's mode bits and access control list, as
+// far as the folder's mode lets them add names), so that nobody else can take or hold the turn; one
+// open to more counts for nobody. A lock file is an empty regular file of such a writer; in a
 // folder with the sticky bit, where only a name's owner may take it away, of the file's owner
 // alone. Anything else under those names is passed over; where another user took all four the
 // write fails at once. A lock file not open to a writer yet, or missing where he may not make

@@ -6,10 +6,11 @@
 
 #include <QtGlobal>
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
-#include <future>
 #include <iterator>
+#include <memory>
 #include <thread>
 
 #include <linux/filter.h>
@@ -18,6 +19,37 @@
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+// Sends each call of this thread that program passes to user notification to onCall, run in a
+// thread of its own with the call's numbers, and then lets it go on. False where the filter could
+// not be set.
+inline bool ServeHeldCalls(const sock_fprog& program, std::function<void(const seccomp_data&)> onCall)
+{
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
+        return false;
+    // The serving thread is made before the filter, which so does not reach its own calls; it is
+    // handed the listener without a call of this thread's, which the filter may hold.
+    const auto given = std::make_shared<std::atomic<int>>(-2);
+    std::thread([given, onCall = std::move(onCall)] {
+        int listener = -2;
+        while ((listener = given->load()) == -2)
+            std::this_thread::yield();
+        while (listener >= 0) {
+            seccomp_notif held {};
+            if (::ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &held) != 0)
+                return;
+            onCall(held.data);
+            seccomp_notif_resp goOn {};
+            goOn.id = held.id;
+            goOn.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+            ::ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &goOn);
+        }
+    }).detach();
+    const int listener =
+        int(::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program));
+    given->store(listener);
+    return listener >= 0;
+}
 
 // False where the filter could not be set.
 inline bool HoldCall(long call, std::function<bool(const seccomp_data&)> meanwhile)
@@ -29,25 +61,7 @@ inline bool HoldCall(long call, std::function<bool(const seccomp_data&)> meanwhi
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
     const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
-        return false;
-    // The serving thread is made before the filter, which so does not reach its own calls.
-    std::promise<int> made;
-    std::thread([listening = made.get_future(), meanwhile = std::move(meanwhile)]() mutable {
-        const int listener = listening.get();
-        for (bool done = false; listener >= 0;) {
-            seccomp_notif held {};
-            if (::ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &held) != 0)
-                return;
-            done = done || meanwhile(held.data);
-            seccomp_notif_resp goOn {};
-            goOn.id = held.id;
-            goOn.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
-            ::ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &goOn);
-        }
-    }).detach();
-    const int listener =
-        int(::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program));
-    made.set_value(listener);
-    return listener >= 0;
+    return ServeHeldCalls(program, [done = false, meanwhile = std::move(meanwhile)](const seccomp_data& data) mutable {
+        done = done || meanwhile(data);
+    });
 }

@@ -1,5 +1,6 @@
 #include "common/FullDisk.h"
 #include "common/HeldCall.h"
+#include "common/KillAtCall.h"
 #include "common/RefusedCalls.h"
 #include "common/StrangersLink.h"
 #include "platform/AccessList.h"
@@ -351,8 +352,10 @@ TEST(FileIOTest, AnotherWhoMayWriteTheFileSavesOnlyItsBytes)
 }
 
 // What another user put under the name in a group folder is not saved into: his own file moved
-// over the owner's (a rename he may make there) is refused naming him, and a second name of the
-// file (a hard link, which would carry a write in place to another file) is refused.
+// over the owner's (a rename he may make there) is refused naming him and telling what to do, or,
+// where the owner may write it, a save of the file the owner opened asks (as it does where the file
+// went); and a second name of the file (a hard link, which would carry a write in place to another
+// file) is refused.
 TEST(FileIOTest, WhatAnotherPutUnderTheNameIsNotSavedInto)
 {
     if (::geteuid() != 0)
@@ -368,10 +371,41 @@ TEST(FileIOTest, WhatAnotherPutUnderTheNameIsNotSavedInto)
                   return WriteWholeFile(his, "his\n") && ::chmod(QFile::encodeName(his).constData(), 0600) == 0
                          && ::rename(QFile::encodeName(his).constData(), QFile::encodeName(project).constData()) == 0;
               }), 0);
-    EXPECT_TRUE(RefusedAs(kOwner, project, {QStringLiteral("belongs to ") + UserName(kOther)}))
+    EXPECT_TRUE(RefusedAs(kOwner, project, {QStringLiteral("belongs to ") + UserName(kOther),
+                                            QStringLiteral("save under another name")}))
         << "saved into the other's file, or not told whose it is";
     EXPECT_EQ(Content(project), "his\n");
     EXPECT_EQ(KeptOf(project).uid, kOther);
+
+    for (const bool removed : {false, true}) {
+        SCOPED_TRACE(removed ? "the file removed" : "his file open to all moved over it");
+        const QString opened = folder + QStringLiteral("/Opened.prj");
+        ASSERT_EQ(SaveAsUser(kOwner, [&] { return WriteWholeFile(opened, "owner's\n"); }), 0);
+        TSeenFile seen;
+        QByteArray read;
+        ASSERT_TRUE(ReadWholeFile(opened, 1 << 20, &read, nullptr, TLinkPolicy::Follow, &seen));
+        ASSERT_EQ(SaveAsUser(kOther, [&] {
+                      const QByteArray name = QFile::encodeName(opened);
+                      return removed ? ::unlink(name.constData()) == 0
+                                     : WriteWholeFile(his, "his\n") && ::chmod(QFile::encodeName(his).constData(), 0666) == 0
+                                           && ::rename(QFile::encodeName(his).constData(), name.constData()) == 0;
+                  }), 0);
+        EXPECT_EQ(SaveAsUser(kOwner, [&] {
+                      Ctx().CurrentLanguage = 1;
+                      QString error;
+                      TSeenFile saved = seen;
+                      if (WriteWholeFile(opened, "secret\n", &error, TLinkPolicy::Follow, &saved) || !saved.differs
+                          || !error.contains(removed ? QStringLiteral("moved or removed") : UserName(kOther))
+                          || QFileInfo::exists(opened) == removed)
+                          return false;
+                      // The person chose to save into what stands there now.
+                      saved.Accept();
+                      return WriteWholeFile(opened, "chosen\n", &error, TLinkPolicy::Follow, &saved) && saved.seen;
+                  }), 0);
+        EXPECT_EQ(Content(opened), "chosen\n");
+        EXPECT_EQ(KeptOf(opened).uid, removed ? kOwner : kOther);
+        ::unlink(QFile::encodeName(opened).constData());
+    }
 
     const QString shared = folder + QStringLiteral("/shared.prj");
     ASSERT_EQ(SaveAsUser(kOwner, [&] { return WriteWholeFile(shared, "owner's\n"); }), 0);
@@ -380,6 +414,55 @@ TEST(FileIOTest, WhatAnotherPutUnderTheNameIsNotSavedInto)
         << "written through a second name, or not told why";
     EXPECT_EQ(Content(shared), "owner's\n");
     EXPECT_EQ(KeptOf(shared).uid, kOwner);
+}
+
+// A link of the user's own in a folder where others may rename names leads a save only to the file
+// he opened: a member who renames another of his links over it (to the lab's data folder) gets no
+// save of the file there, and a file newly saved through such a link is refused, naming the folder,
+// as others may have turned it elsewhere. In his own folder such a link is followed.
+TEST(FileIOTest, ALinkOthersMayRenameLeadsASaveOnlyToTheFileOpened)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    constexpr uid_t kOwner = 64001, kOther = 64002;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString lab = GroupFolder(dir);
+    const QString own = dir.filePath(QStringLiteral("own")), data = dir.filePath(QStringLiteral("data"));
+    for (const QString& folder : {own, data}) {
+        ASSERT_EQ(::mkdir(QFile::encodeName(folder).constData(), 0755), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), kOwner, kOwner), 0);
+    }
+    ASSERT_EQ(SaveAsUser(kOwner, [&] {
+                  return ::symlink(QFile::encodeName(own).constData(), QFile::encodeName(lab + QStringLiteral("/priv")).constData()) == 0
+                         && ::symlink(QFile::encodeName(data).constData(), QFile::encodeName(lab + QStringLiteral("/data")).constData()) == 0
+                         && ::symlink(QFile::encodeName(own).constData(), QFile::encodeName(own + QStringLiteral("/self")).constData()) == 0
+                         && WriteWholeFile(lab + QStringLiteral("/priv/notes.prj"), "notes\n");
+              }), 0);
+    TSeenFile seen;
+    QByteArray read;
+    ASSERT_TRUE(ReadWholeFile(lab + QStringLiteral("/priv/notes.prj"), 1 << 20, &read, nullptr, TLinkPolicy::Follow, &seen));
+    EXPECT_EQ(SaveAsUser(kOwner, [&] {
+                  Ctx().CurrentLanguage = 1;
+                  QString error;
+                  TSeenFile chosen;
+                  return !WriteWholeFile(lab + QStringLiteral("/priv/new.prj"), "new\n", &error, TLinkPolicy::Follow, &chosen)
+                         && error.contains(QStringLiteral("priv\": Other users can add and rename files in the folder \"") + lab)
+                         && WriteWholeFile(own + QStringLiteral("/self/new.prj"), "new\n", &error, TLinkPolicy::Follow, &chosen);
+              }), 0);
+    EXPECT_EQ(Content(own + QStringLiteral("/new.prj")), "new\n");
+    // The member renames the lab's link over the private one.
+    ASSERT_EQ(SaveAsUser(kOther, [&] {
+                  return ::rename(QFile::encodeName(lab + QStringLiteral("/data")).constData(),
+                                  QFile::encodeName(lab + QStringLiteral("/priv")).constData()) == 0;
+              }), 0);
+    EXPECT_EQ(SaveAsUser(kOwner, [&] {
+                  TSeenFile saved = seen;
+                  return !WriteWholeFile(lab + QStringLiteral("/priv/notes.prj"), "secret\n", nullptr, TLinkPolicy::Follow, &saved)
+                         && saved.differs;
+              }), 0);
+    EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral("/notes.prj"))) << "saved where the member's rename led";
+    EXPECT_EQ(Content(own + QStringLiteral("/notes.prj")), "notes\n");
 }
 
 // The owner's save keeps his file's group, set-ID and sticky bits and user attributes: in a
@@ -410,6 +493,36 @@ TEST(FileIOTest, AnOwnersSaveKeepsTheFilesGroupModeAndAttributes)
         EXPECT_EQ(SaveAsUser(kOwner, [&] { return WriteWholeFile(file, "new\n"); }, {kFolderGroup, kHisOther}), 0);
         EXPECT_EQ(Content(file), "new\n");
         EXPECT_EQ(KeptOf(file), before);
+    }
+}
+
+// A save carries every attribute of the file it replaces, the system's too (a label, a file
+// capability), or writes the file in place where they cannot all be carried: root's save of a file
+// with a trusted and a security attribute keeps both.
+TEST(FileIOTest, ASaveCarriesTheSystemsAttributesOrWritesInPlace)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the system's attributes need root";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("file.prj"));
+    const QByteArray name = QFile::encodeName(file);
+    const auto attribute = [&](const char* which) {
+        QByteArray value(16, '\0');
+        return value.left(std::max<ssize_t>(::getxattr(name.constData(), which, value.data(), size_t(value.size())), 0));
+    };
+    for (const bool carried : {true, false}) {
+        SCOPED_TRACE(carried ? "carried" : "not carried");
+        ASSERT_TRUE(WriteWholeFile(file, "old\n"));
+        if (::setxattr(name.constData(), "trusted.note", "kept", 4, 0) != 0
+            || ::setxattr(name.constData(), "security.note", "lab", 3, 0) != 0)
+            GTEST_SKIP() << "the file system keeps no such attributes";
+        const ino_t inode = InodeOf(file);
+        EXPECT_EQ(Refused({{carried ? SYS_getpid : SYS_fsetxattr, EPERM}}, [&] { return WriteWholeFile(file, "new\n"); }), 0);
+        EXPECT_EQ(Content(file), "new\n");
+        EXPECT_EQ(attribute("trusted.note"), "kept");
+        EXPECT_EQ(attribute("security.note"), "lab");
+        EXPECT_EQ(InodeOf(file) == inode, !carried);
     }
 }
 
@@ -492,8 +605,8 @@ TEST(FileIOTest, NoOtherUserOpensWhatAWriteMakesBesideTheFile)
 }
 
 // No write goes through another user's link in place of a folder on its path: a copy, the
-// backup's write (which refuses a link under its own name), a removal and the sweep of a
-// write's leftovers make, change and take nothing in the user's folder the link leads to.
+// backup's write (which refuses a link under its own name, and sweeps what a killed write left
+// beside it) and a removal make, change and take nothing in the user's folder the link leads to.
 TEST(FileIOTest, NoWriteGoesThroughAnotherUsersFolderLink)
 {
     TStrangersLink link;
@@ -503,7 +616,7 @@ TEST(FileIOTest, NoWriteGoesThroughAnotherUsersFolderLink)
     const QString mine = link.Mine();
     ASSERT_TRUE(WriteWholeFile(source, "bytes"));
     ASSERT_TRUE(WriteWholeFile(mine + QStringLiteral("/Backup.prj"), "mine"));
-    ASSERT_TRUE(WriteWholeFile(mine + QStringLiteral("/.Backup.prj.tavrinol-tmp-12-3k"), "leftover"));
+    ASSERT_TRUE(WriteWholeFile(mine + QStringLiteral("/.Backup.prj.tavrinol-tmp"), "leftover"));
     const auto entries = [&] {
         return QDir(mine).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     };
@@ -520,13 +633,10 @@ TEST(FileIOTest, NoWriteGoesThroughAnotherUsersFolderLink)
         EXPECT_TRUE(error.contains(QStringLiteral("theirs"))) << error.toStdString();
         EXPECT_EQ(entries(), before);
     }
-    RemoveLeftoverTemporaries(backup);
-    EXPECT_EQ(entries(), before);
     EXPECT_EQ(Content(mine + QStringLiteral("/Backup.prj")), "mine");
     // In one's own folder they go as ever.
     EXPECT_TRUE(WriteWholeFile(mine + QStringLiteral("/Backup.prj"), "backup", &error, TLinkPolicy::Refuse))
         << error.toStdString();
-    RemoveLeftoverTemporaries(mine + QStringLiteral("/Backup.prj"));
     EXPECT_TRUE(CopyWholeFile(source, mine + QStringLiteral("/copy.bin"), &error)) << error.toStdString();
     EXPECT_TRUE(RemoveFile(mine + QStringLiteral("/copy.bin"), &error)) << error.toStdString();
     EXPECT_EQ(entries(), QStringList{QStringLiteral("Backup.prj")});
@@ -544,44 +654,133 @@ QStringList ContentsBeside(const QString& file, const QByteArray& old, const QBy
     return found;
 }
 
-// A write in place (here: the new file could not be given the file's mode) killed at any point
-// leaves the old content or the new one to be found: in the file, or whole beside it under a
-// name that the sweep of leftovers leaves.
-TEST(FileIOTest, AWriteInPlaceKilledAnywhereLeavesTheOldOrTheNewContent)
+// A save written in place (here: the new file could not be given the file's mode) killed before
+// any one of its calls leaves the old content or the new one to be found, and the file's next open
+// tells of it: where the file may hold parts of two, what stands beside it holds the whole new
+// content. What the kill left beside the file goes at the file's next save, or, where the file
+// holds that content whole already, at its next open.
+TEST(FileIOTest, ASaveKilledAtAnyOfItsCallsIsToldAtTheNextOpenAndSweptByTheNextSave)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath(QStringLiteral("Messung.prj"));
-    const QByteArray shorter(3000, 's'), longer(9000, 'l');
-    struct TCase {
-        const char* at;
-        TRefusedCall kill;
-        bool grows;
-    };
-    for (const TCase& c : {TCase{"the room's reservation", {SYS_fallocate, 0}, true},
-                           TCase{"the new content's keeping", {SYS_renameat, 0}, false},
-                           TCase{"the first write", {SYS_copy_file_range, 0}, false},
-                           TCase{"the first write", {SYS_copy_file_range, 0}, true},
-                           // After the part beyond the old end: 3000 bytes from the start.
-                           TCase{"the write from the start", {SYS_copy_file_range, 0, 3000, 4}, true},
-                           TCase{"the cut", {SYS_ftruncate, 0}, false},
-                           TCase{"the kept content's removal", {SYS_unlinkat, 0}, true}}) {
-        SCOPED_TRACE(std::string("killed at ") + c.at + (c.grows ? ", growing" : ", shrinking"));
-        const QByteArray old = c.grows ? shorter : longer, now = c.grows ? longer : shorter;
-        for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
-            ASSERT_TRUE(QFile::remove(dir.filePath(name)));
-        ASSERT_TRUE(WriteWholeFile(file, old));
-        const pid_t child = ::fork();
-        if (child == 0)
-            ::_exit(RefuseCalls({{SYS_fchmod, EPERM}, c.kill}) && WriteWholeFile(file, now) ? 0 : 1);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS) << "not killed there: " << status;
-        RemoveLeftoverTemporaries(file);
-        const QStringList found = ContentsBeside(file, old, now);
-        EXPECT_TRUE(found.contains(QStringLiteral("Messung.prj=old")) || found.contains(QStringLiteral("Messung.prj=new"))
-                    || std::any_of(found.begin(), found.end(), [](const QString& name) { return name.endsWith(u"=new"); }))
-            << found.join(u' ').toStdString();
+    const auto beside = [&] { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); };
+    for (const bool grows : {true, false}) {
+        const QByteArray old(grows ? 3000 : 9000, 'o'), now(grows ? 9000 : 3000, 'n');
+        int told = 0;
+        for (int call = 1;; ++call) {
+            SCOPED_TRACE(QStringLiteral("killed at call %1, %2").arg(call).arg(grows ? "growing" : "shrinking").toStdString());
+            ASSERT_LT(call, 200) << "the save never ended";
+            ASSERT_TRUE(WriteWholeFile(file, old));
+            const pid_t child = ::fork();
+            if (child == 0)
+                ::_exit(RefuseCalls({{SYS_fchmod, EPERM}}) && KillAtCall(call) && WriteWholeFile(file, now) ? 0 : 1);
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            if (WIFEXITED(status)) {
+                ASSERT_EQ(WEXITSTATUS(status), 0);
+                EXPECT_EQ(Content(file), now);
+                EXPECT_EQ(beside(), QStringList{QStringLiteral("Messung.prj")});
+                break;
+            }
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+            const QByteArray left = Content(file);
+            const std::optional<TUnendedSave> unended = UnendedSaveOf(file, left, 1 << 20);
+            EXPECT_TRUE(unended || left == old || left == now) << "a file of parts of two left untold";
+            if (unended) {
+                ++told;
+                EXPECT_EQ(unended->bytes, now);
+                EXPECT_TRUE(unended->text.contains(unended->kept)) << unended->text.toStdString();
+                EXPECT_TRUE(unended->kept.endsWith(QStringLiteral(".Messung.prj.tavrinol-new")));
+            }
+            if (left == now) {
+                EXPECT_FALSE(unended);
+                EXPECT_FALSE(beside().contains(QStringLiteral(".Messung.prj.tavrinol-new"))) << "kept once whole";
+            }
+            ASSERT_TRUE(WriteWholeFile(file, "next"));
+            EXPECT_EQ(beside(), QStringList{QStringLiteral("Messung.prj")}) << "left by the kill after the next save";
+        }
+        EXPECT_GT(told, 0);
+    }
+}
+
+// What a save killed midway kept beside the owner's file is told at his next open where it is the
+// save of one who may write the file (a member, the file open to its group), also where the owner
+// may not read it, and goes once the owner's save has made the file whole. What a member who may
+// not write the file put under that name is no save of it: it is not told, and that save takes it
+// away too.
+TEST(FileIOTest, AnotherWritersKeptContentIsToldAndGoesOnceTheFileIsWhole)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    constexpr uid_t kOwner = 64001, kOther = 64002;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = GroupFolder(dir);
+    const QString file = folder + QStringLiteral("/Messung.prj"), kept = folder + QStringLiteral("/.Messung.prj.tavrinol-new");
+    for (const mode_t mode : {mode_t(0664), mode_t(0644)}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(SaveAsUser(kOwner, [&] {
+                      return WriteWholeFile(file, "owner's\n") && ::chmod(QFile::encodeName(file).constData(), mode) == 0;
+                  }), 0);
+        ASSERT_EQ(SaveAsUser(kOther, [&] {
+                      return WriteWholeFile(kept, "member's\n") && ::chmod(QFile::encodeName(kept).constData(), 0600) == 0;
+                  }), 0);
+        const bool writer = mode & S_IWGRP;
+        EXPECT_EQ(SaveAsUser(kOwner, [&] {
+                      const std::optional<TUnendedSave> unended = UnendedSaveOf(file, "owner's\n", 1 << 20);
+                      return unended.has_value() == writer
+                             && (!unended || (unended->bytes.isEmpty() && unended->text.contains(UserName(kOther))))
+                             && WriteWholeFile(file, "whole\n") && !UnendedSaveOf(file, "whole\n", 1 << 20);
+                  }), 0);
+        EXPECT_FALSE(QFileInfo::exists(kept));
+    }
+}
+
+// A settings write killed while it wrote a teammate's file in place keeps the file's whole new
+// content beside it with the file's group and mode, as far as its maker can give them: the owner's
+// next read and write take that content (the file may hold parts of two), his key going in beside
+// the member's, and it goes. Where the owner may still not read it (he is not in the file's
+// group), his write waits, naming it and its maker, and nothing goes into the file.
+TEST(FileIOTest, AKeptContentOpensToTheFilesWritersOrTheirWriteWaits)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    constexpr uid_t kOwner = 64001, kOther = 64002;
+    for (const bool ownerInGroup : {true, false}) {
+        SCOPED_TRACE(ownerInGroup ? "the owner in the file's group" : "the owner outside it");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString folder = GroupFolder(dir);
+        const QString file = folder + QStringLiteral("/QUORIN.INI"), kept = folder + QStringLiteral("/.QUORIN.INI.tavrinol-new");
+        ASSERT_TRUE(WriteWholeFile(file, "[S]\r\nk=0\r\n"));
+        for (const QString& name : {folder, file})
+            ASSERT_EQ(::chown(QFile::encodeName(name).constData(), kOwner, kFolderGroup), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0660), 0);
+        EXPECT_EQ(SaveAsUser(kOther, [&] {
+                      TIniFile ini(file);
+                      ini.WriteInteger("S", "m", 1);
+                      // Killed at the first byte copied into the file.
+                      return RefuseCalls({{SYS_copy_file_range, 0}}) && ini.UpdateFile() == TIniFile::TSave::Written;
+                  }), -1) << "the member's write was not killed";
+        struct stat made {};
+        ASSERT_EQ(::stat(QFile::encodeName(kept).constData(), &made), 0);
+        EXPECT_EQ(made.st_gid, kFolderGroup);
+        EXPECT_EQ(made.st_mode & 07777, 0660u);
+        const auto owners = [&] {
+            Ctx().CurrentLanguage = 1;
+            TIniFile ini(file);
+            if ((ini.ReadInteger("S", "m", 0) == 1) != ownerInGroup)
+                return false;
+            ini.WriteInteger("S", "o", 1);
+            const TIniFile::TSave saved = ini.UpdateFile();
+            return ownerInGroup ? saved == TIniFile::TSave::Written
+                                : saved == TIniFile::TSave::Waiting && ini.LastError().contains(kept)
+                                      && ini.LastError().contains(UserName(kOther));
+        };
+        EXPECT_EQ(ownerInGroup ? SaveAsUser(kOwner, owners) : SaveAsUser(kOwner, owners, {gid_t(kOwner)}), 0);
+        EXPECT_EQ(Content(file), ownerInGroup ? "[S]\r\nk=0\r\nm=1\r\no=1\r\n" : "[S]\r\nk=0\r\n");
+        EXPECT_EQ(QFileInfo::exists(kept), !ownerInGroup);
     }
 }
 
@@ -614,27 +813,42 @@ TEST(FileIOTest, AWriteInPlaceLeavesNoTailOfWhatTheFileGrewTo)
     }
 }
 
-// What stood under the file's name when it was looked at and opened to be written in place gets no
-// write where it did not stand there alone all along: a second name of another file, taken away
-// again once the file is open (its other name then its only one), the same where its other name
-// goes instead, and a file moved away from the name once it is open. The save is refused.
-TEST(FileIOTest, AWriteInPlaceGoesOnlyIntoTheFileThatStandsUnderTheNameAlone)
+// What stood under the file's name when it was looked at gets a write in place only where it is
+// the file opened and stands there all along: a file put under the name between the look and the
+// open, or moved away from it once it is open, gets nothing. Where others may add names to the
+// folder, it must stand there alone as well: a second name of another file put under the name and
+// taken away again once the file is open (its other name then its only one), or the other name
+// taken away instead, gets nothing either. The save is refused.
+TEST(FileIOTest, AWriteInPlaceGoesOnlyIntoTheFileLookedAt)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    // Others may add names here, as in a group's folder.
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
     const QByteArray file = QFile::encodeName(dir.filePath(QStringLiteral("Messung.prj")));
     const QByteArray other = QFile::encodeName(dir.filePath(QStringLiteral("other")));
     const QByteArray aside = QFile::encodeName(dir.filePath(QStringLiteral("aside")));
-    enum TMeanwhile { kNameTakenAway, kOtherNameTakenAway, kMovedAway };
-    for (const TMeanwhile meanwhile : {kNameTakenAway, kOtherNameTakenAway, kMovedAway}) {
+    enum TMeanwhile { kPutBeforeTheOpen, kNameTakenAway, kOtherNameTakenAway, kMovedAway };
+    for (const TMeanwhile meanwhile : {kPutBeforeTheOpen, kNameTakenAway, kOtherNameTakenAway, kMovedAway}) {
         SCOPED_TRACE(meanwhile);
         ASSERT_TRUE(WriteWholeFile(QFile::decodeName(file), "project\n"));
         ASSERT_TRUE(WriteWholeFile(QFile::decodeName(other), "other\n"));
-        ASSERT_EQ(::rename(file, aside), 0);
-        ASSERT_EQ(meanwhile == kMovedAway ? ::rename(other, file) : ::link(other, file), 0);
+        if (meanwhile != kPutBeforeTheOpen) {
+            ASSERT_EQ(::rename(file, aside), 0);
+            ASSERT_EQ(meanwhile == kMovedAway ? ::rename(other, file) : ::link(other, file), 0);
+        }
         // The file's mode cannot be given to a new file: it is written in place.
         EXPECT_EQ(Refused({{SYS_fchmod, EPERM}},
                           [&] {
+                              if (meanwhile == kPutBeforeTheOpen)
+                                  return HoldCall(SYS_openat,
+                                                  [&](const seccomp_data& call) {
+                                                      // The open to write the file in place.
+                                                      return (call.args[2] & (O_ACCMODE | O_CREAT)) == O_WRONLY
+                                                             && ::rename(file, aside) == 0
+                                                             && ::rename(other, file) == 0;
+                                                  })
+                                         && !WriteWholeFile(QFile::decodeName(file), "saved\n");
                               return HoldCall(SYS_newfstatat,
                                               [&](const seccomp_data& call) {
                                                   // The look at the file opened for writing.
@@ -648,8 +862,34 @@ TEST(FileIOTest, AWriteInPlaceGoesOnlyIntoTheFileThatStandsUnderTheNameAlone)
                                      && !WriteWholeFile(QFile::decodeName(file), "saved\n");
                           }),
                   0);
-        EXPECT_EQ(Content(QFile::decodeName(meanwhile == kOtherNameTakenAway ? file : other)), "other\n");
+        EXPECT_EQ(Content(QFile::decodeName(meanwhile == kOtherNameTakenAway || meanwhile == kPutBeforeTheOpen ? file : other)),
+                  "other\n");
+        EXPECT_EQ(Content(QFile::decodeName(meanwhile == kPutBeforeTheOpen ? aside : file)),
+                  meanwhile == kOtherNameTakenAway ? "other\n" : "project\n");
         ::unlink(aside);
+        ::unlink(other);
+    }
+}
+
+// A file of two names is saved into and appended to where nobody else may add names to its folder:
+// the second name is this user's own (a log he links elsewhere). Where others may add one (/tmp, a
+// group's folder), it is refused: it may have been put there to carry the write into another file.
+TEST(FileIOTest, AFileOfTwoNamesIsWrittenWhereNobodyElseCouldHavePutOne)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const mode_t mode : {mode_t(0700), mode_t(01777)}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), mode), 0);
+        const QString log = dir.filePath(QStringLiteral("log.txt")), second = dir.filePath(QStringLiteral("second.txt"));
+        QFile::remove(second);
+        ASSERT_TRUE(WriteWholeFile(log, "old\n"));
+        ASSERT_EQ(::link(QFile::encodeName(log).constData(), QFile::encodeName(second).constData()), 0);
+        const bool own = mode == 0700;
+        EXPECT_EQ(AppendToFile(log, "line\n"), own);
+        // The file's mode cannot be given to a new file: it is written in place, as another's save.
+        EXPECT_EQ(Refused({{SYS_fchmod, EPERM}}, [&] { return WriteWholeFile(second, "saved\n"); }), own ? 0 : 1);
+        EXPECT_EQ(Content(log), own ? "saved\n" : "old\n");
     }
 }
 

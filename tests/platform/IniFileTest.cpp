@@ -1311,12 +1311,15 @@ TEST_F(IniFileTest, AStrangersNameInTheGroupOfAFolderOfAllIsNoTurn)
     }
 }
 
-// Everyone who may write the file takes its turn, also one who may write it in place only, in every
-// kind of folder: the lock file opens to him (the owner's, or one he makes where he may add names),
-// he waits while another writer holds it and holds the others back while he holds it. Where it is
-// missing and he may not make it (the owner has not written the file here yet), he waits, naming
-// the owner. One who may not write the file neither opens the lock file nor takes the turn.
-TEST_F(IniFileTest, EveryoneWhoMayWriteTheFileTakesItsTurn)
+// Only who may save the file takes its turn: who may write it and add names to its folder (its new
+// content is made there), in a sticky folder only its owner and the folder's. A member of a group's
+// folder, who may write a teammate's file in place only, takes it: the lock file opens to him, he
+// waits while another writer holds it and holds the others back while he holds it. Anybody else the
+// file lets write (a member, a user its list names, everybody) is refused at once, as his save
+// would be, where only the folder's owner adds names and in a sticky folder: the lock file opens to
+// him no more, and his lock on one that an earlier rule opened to him holds the owner's writes back
+// no more. One who may not write the file neither opens the lock file nor takes the turn.
+TEST_F(IniFileTest, OnlyWhoMaySaveTheFileTakesItsTurn)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as other users needs root";
@@ -1331,10 +1334,10 @@ TEST_F(IniFileTest, EveryoneWhoMayWriteTheFileTakesItsTurn)
         bool ownerInGroup;
     };
     const TCase cases[] = {
+        {"group's folder", 02775, false, 0664, 0, 0, 64002, true, true},
         {"home, the group's file", 0755, true, 0664, 0, 0, 64002, true, true},
         {"home, a file of all", 0755, true, 0666, 0, 0, 64010, false, true},
         {"home, a listed user", 0755, true, 0644, kUser, 64003, 64003, false, true},
-        {"group's folder", 02775, false, 0664, 0, 0, 64002, true, true},
         {"folder of all, a file of all", 01777, false, 0666, 0, 0, 64010, false, true},
         {"folder of all, the owner outside the file's group", 01777, false, 0664, 0, 0, 64002, true, false},
         {"folder of all, a listed user", 01777, false, 0644, kUser, 64003, 64003, false, true},
@@ -1364,35 +1367,44 @@ TEST_F(IniFileTest, EveryoneWhoMayWriteTheFileTakesItsTurn)
             noLists = true;
             continue;
         }
-        // 0 held, 1 refused, 2 waiting, 3 waiting for the file's owner, named.
+        // 0 held, 1 refused as the save refuses, 2 waiting, 3 refused otherwise.
         const auto turn = [&](uid_t uid, bool inGroup) {
             return AsUser(uid, inGroup, [&] {
                 Ctx().CurrentLanguage = 1;
                 const TWriteTurn turn(file, TLinkPolicy::Follow, 0);
-                if (!turn.Busy())
-                    return turn.Held() ? 0 : 1;
-                return turn.FailureText().contains("may not make or open the lock file")
-                               && turn.FailureText().contains("64001")
-                           ? 3
-                           : 2;
+                const QString why = turn.FailureText();
+                return turn.Held()   ? 0
+                       : turn.Busy() ? 2
+                       : why.contains(QStringLiteral("you may not put anything into its folder \"") + folder)
+                               || why.contains(QStringLiteral("nothing is written into another user's file"))
+                           ? 1
+                           : 3;
             });
         };
-        if (c.folder != 02775) {
-            EXPECT_EQ(turn(c.writer, c.writerInGroup), 3) << "before the owner's first turn";
+        const bool saves = c.folder == 02775;
+        if (!saves) {
+            EXPECT_EQ(turn(c.writer, c.writerInGroup), 1) << "before the owner's first turn";
         }
         EXPECT_EQ(turn(64001, c.ownerInGroup), 0) << "the owner's turn";
-        EXPECT_EQ(turn(c.writer, c.writerInGroup), 0) << "the writer's turn";
-        {
-            const auto held = Stopped(TurnHolderAsUser(c.writer, file, c.writerInGroup));
-            EXPECT_EQ(turn(64001, c.ownerInGroup), 2) << "the owner's turn while the writer holds his";
-        }
-        {
+        EXPECT_EQ(turn(c.writer, c.writerInGroup), saves ? 0 : 1) << "the writer's turn";
+        const QByteArray lock = QFile::encodeName(TWriteTurn::LockFileName(file, TLinkPolicy::Follow));
+        if (saves) {
+            {
+                const auto held = Stopped(TurnHolderAsUser(c.writer, file, c.writerInGroup));
+                EXPECT_EQ(turn(64001, c.ownerInGroup), 2) << "the owner's turn while the writer holds his";
+            }
             const auto held = Stopped(TurnHolderAsUser(64001, file, c.ownerInGroup));
             EXPECT_EQ(turn(c.writer, c.writerInGroup), 2) << "the writer's turn while the owner holds his";
+        } else {
+            EXPECT_EQ(AsUser(c.writer, c.writerInGroup, [&] { return ::open(lock.constData(), O_RDWR) < 0 ? 0 : 1; }), 0)
+                << "the lock file opens to one who may not save the file";
+            // As an earlier rule opened it to him: his lock on it holds the owner's turn no more.
+            ASSERT_EQ(::chmod(lock.constData(), 0666), 0);
+            const auto held = Stopped(LockerAsUser(c.writer, c.writerInGroup, lock));
+            EXPECT_EQ(turn(64001, c.ownerInGroup), 0) << "the owner's turn beside the writer's lock";
         }
         if (c.file & S_IWOTH)
             continue;
-        const QByteArray lock = QFile::encodeName(TWriteTurn::LockFileName(file, TLinkPolicy::Follow));
         EXPECT_EQ(turn(64011, false), 1) << "one who may not write the file";
         EXPECT_EQ(AsUser(64011, false, [&] { return ::open(lock.constData(), O_RDONLY) < 0 ? 0 : 1; }), 0)
             << "one who may not write the file opened the lock file";
@@ -1858,16 +1870,15 @@ TEST_F(IniFileTest, AWriterNamedInTheListLeavesTheOwnerHisFile)
         EXPECT_EQ(TIniFile(file).ReadInteger("S", "k", 0), 1);
         EXPECT_EQ(std::get<0>(owned(file)), uid_t(64001));
     }
-    // In the named user's own folder the owner may write the file but not add names: the lock file
-    // the named user makes opens to him, and he takes his turn on it.
+    // In the named user's own folder the owner may write the file but not add names, where its new
+    // content is made: he is refused at once, as his save would be.
     const QString folder = SharedFolder(QStringLiteral("named-users"), 0777);
     const QString file = folder + QStringLiteral("/QUORIN.INI");
     ASSERT_TRUE(MakeListedFile(file, 6));
     ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 64003, kGroup), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
     EXPECT_EQ(WriteAsUser(64003, file, 2), 0) << "1: failed, 3: left waiting";
-    EXPECT_EQ(AsUser(64001, false, [&] { return TWriteTurn(file, TLinkPolicy::Follow, 0).Held() ? 0 : 1; }), 0)
-        << "the owner took no turn on the named user's lock file";
+    EXPECT_EQ(WriteAsUser(64001, file, 3), 1) << "0: written, 3: left waiting";
 }
 
 // A file whose name leaves no room for its lock file's whole name is written, in a turn of its
@@ -2648,6 +2659,8 @@ TEST_F(IniFileTest, WhereNoModeCanBeChangedFilesAreWritten)
     for (const mode_t mode : {mode_t(0644), mode_t(0755), mode_t(0777)}) {
         for (const TLinkPolicy links : {TLinkPolicy::Follow, TLinkPolicy::Refuse}) {
             Put("Settings/QUORIN.INI", "[OPTIONS]\r\nRASTER=1\r\n");
+            // What the last write kept while it wrote the file in place, and could not take away.
+            ::unlink(QFile::encodeName(Path("Settings/.QUORIN.INI.tavrinol-new")).constData());
             const QString file = Path("Settings/QUORIN.INI");
             const QByteArray lock = QFile::encodeName(TWriteTurn::LockFileName(file, links));
             ::close(::open(lock.constData(), O_WRONLY | O_CREAT, 0600));
@@ -3652,65 +3665,71 @@ TEST_F(IniFileTest, AFileIsReadWholeUpToTheLimitWhateverItsSizeSaid)
     }
 }
 
-// A write killed before its rename leaves its temporary file beside the file, under a name only
-// this program gives; such leftovers go (empty ones too), but not a write's own while it runs,
-// nor any file a person named, however much it looks like one.
-TEST_F(IniFileTest, LeftoversOfAKilledWriteGoButNotThoseAWriterHoldsNorTheUsersFiles)
+// A write killed before its end leaves its temporary file (or the new content a write in place
+// keeps) beside the file, under a name derived from the file's: the file's next save takes it
+// (empty ones too), but not one a save under way holds (the save waits a moment for it, then fails
+// naming it, the file as it was), nor any file a person named, however much it looks like one.
+TEST_F(IniFileTest, LeftoversOfAKilledWriteGoAtTheNextSaveButNotThoseAWriterHoldsNorTheUsersFiles)
 {
     const QString backup = Path(QStringLiteral("Backup.prj"));
-    Put(QStringLiteral(".Backup.prj.tavrinol-tmp-4711-3k9zq1x0a7b2c"), "full copy");
-    Put(QStringLiteral(".Backup.prj.tavrinol-tmp-12-0"), "");
+    Put(QStringLiteral(".Backup.prj.tavrinol-tmp"), "full copy");
+    Put(QStringLiteral(".Backup.prj.tavrinol-new"), "whole new content, the file whole since");
     QStringList kept = {
         "Backup.prj.bak", "Backup.prj.old", "Backup.prj.1", "Backup.prj.save", "Backup.prj.orig",
-        "Backup.prj.tmp", "Backup.prj.BAK", "Backup.prj.old.1",
-        "Backup.prj.3k9zq1x0a7b2c", // an earlier naming's leftover cannot be told from these
-        ".Backup.prj.tavrinol-tmp-4711-held", // a writer holds it
-        ".Backup.prj.tavrinol-tmp-x-1", ".Backup.prj.tavrinol-tmp-12-ABC",
-        ".Backup.prj.tavrinol-tmp-12-3k.bak", "Backup.prj.tavrinol-tmp-12-3k",
-        ".Other.prj.tavrinol-tmp-12-3k9zq1x0a7b2c",
+        "Backup.prj.tmp", "Backup.prj.BAK", "Backup.prj.old.1", "Backup.prj.3k9zq1x0a7b2c",
+        ".Backup.prj.tavrinol-tmp-4711-3k9zq1x0a7b2c", // an earlier version's naming is not looked for
+        ".Backup.prj.tavrinol-tmp.bak", "Backup.prj.tavrinol-tmp", ".Other.prj.tavrinol-tmp",
     };
     for (const QString& name : kept)
         Put(name, "mine");
-    QFile held(Path(QStringLiteral(".Backup.prj.tavrinol-tmp-4711-held")));
-    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
-    ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
-    RemoveLeftoverTemporaries(backup);
+    kept << QStringLiteral("Backup.prj");
     kept.sort();
     // Joined, so that a failure shows the names.
     const auto files = [&] {
         return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name).join(u' ').toStdString();
     };
+    QString error;
+    ASSERT_TRUE(WriteWholeFile(backup, "backup", &error, TLinkPolicy::Refuse)) << error.toStdString();
     EXPECT_EQ(files(), kept.join(u' ').toStdString());
+
+    Put(QStringLiteral(".Backup.prj.tavrinol-tmp"), "");
+    QFile held(Path(QStringLiteral(".Backup.prj.tavrinol-tmp")));
+    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+    EXPECT_FALSE(WriteWholeFile(backup, "again", &error, TLinkPolicy::Refuse));
+    EXPECT_TRUE(error.contains(QStringLiteral(".Backup.prj.tavrinol-tmp\", wo"))) << error.toStdString();
+    EXPECT_EQ(Get(QStringLiteral("Backup.prj")), "backup");
+    QStringList withHeld = kept;
+    withHeld << QStringLiteral(".Backup.prj.tavrinol-tmp");
+    withHeld.sort();
+    EXPECT_EQ(files(), withHeld.join(u' ').toStdString()) << "held, it is a save's own";
     held.close();
-    RemoveLeftoverTemporaries(backup);
-    kept.removeOne(QStringLiteral(".Backup.prj.tavrinol-tmp-4711-held"));
+    ASSERT_TRUE(WriteWholeFile(backup, "backup", &error, TLinkPolicy::Refuse)) << error.toStdString();
     EXPECT_EQ(files(), kept.join(u' ').toStdString()) << "let go, it is a leftover";
 
-    // A cleaner that runs while the file is written again and again takes none of the
-    // writes' own temporary files, not even those just made and still empty.
+    // Writers that save the file again and again at once take none of each other's temporary
+    // files, not even those just made and still empty.
     const QByteArray bytes(64 * 1024, 'x');
     {
-        std::jthread cleaner([&](std::stop_token stop) {
-            while (!stop.stop_requested())
-                RemoveLeftoverTemporaries(backup);
+        std::jthread other([&] {
+            for (int i = 0; i < 300; ++i)
+                EXPECT_TRUE(WriteWholeFile(backup, bytes, nullptr, TLinkPolicy::Refuse)) << i;
         });
-        for (int i = 0; i < 300; ++i) {
-            QString error;
-            ASSERT_TRUE(WriteWholeFile(backup, bytes, &error, TLinkPolicy::Refuse))
-                << i << ": " << error.toStdString();
-        }
+        for (int i = 0; i < 300; ++i)
+            ASSERT_TRUE(WriteWholeFile(backup, bytes, &error, TLinkPolicy::Refuse)) << i << ": " << error.toStdString();
     }
     const auto leftovers = [&] {
         QStringList made = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
-        for (const QString& name : kept + QStringList{QStringLiteral("Backup.prj")})
+        for (const QString& name : kept)
             made.removeOne(name);
         return made;
     };
     EXPECT_EQ(leftovers().join(u' ').toStdString(), "");
 
-    // A write killed in the middle leaves a file that the next sweep takes.
+    // A write killed in the middle leaves a file that the next save takes.
     const QString fifo = Path(QStringLiteral("source"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    kept << QStringLiteral("source");
     const pid_t writer = ::fork();
     ASSERT_GE(writer, 0);
     if (writer == 0) // copies what comes through the pipe until it is killed
@@ -3723,21 +3742,30 @@ TEST_F(IniFileTest, LeftoversOfAKilledWriteGoButNotThoseAWriterHoldsNorTheUsersF
         QThread::msleep(5);
     ::kill(writer, SIGKILL);
     ASSERT_EQ(::waitpid(writer, nullptr, 0), writer);
-    ASSERT_EQ(leftovers().size(), 1) << leftovers().join(u' ').toStdString();
-    RemoveLeftoverTemporaries(backup);
+    ASSERT_EQ(leftovers().join(u' ').toStdString(), ".Backup.prj.tavrinol-tmp");
+    ASSERT_TRUE(WriteWholeFile(backup, "backup", &error, TLinkPolicy::Refuse)) << error.toStdString();
     EXPECT_EQ(leftovers().join(u' ').toStdString(), "");
 }
 
-// Another user's leftover beside the file is his: it stays.
-TEST_F(IniFileTest, AnotherUsersLeftoverStays)
+// A settings write killed while it wrote the file in place leaves the file in parts and its whole
+// content beside it: the next write in the file's turn takes that content for the file's, writes
+// the file whole with its own keys merged in and takes the kept content away. One another user put
+// there is not taken.
+TEST_F(IniFileTest, TheNextWriteTakesWhatAWriteKilledMidwayKept)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "giving a file to another user needs root";
-    const QString name = QStringLiteral(".Backup.prj.tavrinol-tmp-1-3k9zq1x0a7b2c");
-    Put(name, "his");
-    ASSERT_EQ(::chown(QFile::encodeName(Path(name)).constData(), 65534, 65534), 0);
-    RemoveLeftoverTemporaries(Path(QStringLiteral("Backup.prj")));
-    EXPECT_EQ(Get(name), "his");
+    for (const bool others : {false, true}) {
+        SCOPED_TRACE(others ? "another user's" : "the writer's own");
+        Put("Settings/QUORIN.INI", "[S]\r\nk=1\r\n[T]\r\nj=1\r\nthe old ta");
+        Put("Settings/.QUORIN.INI.tavrinol-new", "[S]\r\nk=2\r\n[T]\r\nj=2\r\n");
+        if (others && (::geteuid() != 0 || ::chown(QFile::encodeName(Path("Settings/.QUORIN.INI.tavrinol-new")).constData(), 64010, 64010) != 0))
+            GTEST_SKIP() << "giving a file to another user needs root";
+        TIniFile ini(Path("Settings/QUORIN.INI"));
+        ini.WriteInteger("U", "x", 1);
+        ASSERT_EQ(ini.UpdateFile(), TIniFile::TSave::Written) << ini.LastError().toStdString();
+        EXPECT_EQ(Get("Settings/QUORIN.INI"), others ? QByteArray("[S]\r\nk=1\r\n[T]\r\nj=1\r\nthe old ta\r\n[U]\r\nx=1\r\n")
+                                                     : QByteArray("[S]\r\nk=2\r\n[T]\r\nj=2\r\n[U]\r\nx=1\r\n"));
+        EXPECT_FALSE(QFileInfo::exists(Path("Settings/.QUORIN.INI.tavrinol-new")));
+    }
 }
 
 // A new file gets what the umask leaves (a fixed 0644 would show a state file to everybody).
@@ -3795,7 +3823,7 @@ TEST_F(IniFileTest, ACopyHasItsSourcesPermissions)
             }
             ::umask(c.mask);
             QString error;
-            const bool copied = CopyWholeFile(source, copy, &error);
+            const bool copied = CopyOpenedFile(TOpenedFile::Open(source), copy, &error);
             ::umask(022);
             ASSERT_TRUE(copied) << state << " " << error.toStdString();
             EXPECT_EQ(modeOf(copy), c.copy) << state;
@@ -3807,8 +3835,7 @@ TEST_F(IniFileTest, ACopyHasItsSourcesPermissions)
     ASSERT_EQ(::chmod(QFile::encodeName(Path(QStringLiteral("source"))).constData(), 0600), 0);
     Put(QStringLiteral("document"), "old");
     ASSERT_EQ(::chmod(QFile::encodeName(Path(QStringLiteral("document"))).constData(), 0644), 0);
-    ASSERT_TRUE(CopyWholeFile(Path(QStringLiteral("source")), Path(QStringLiteral("document")),
-                              nullptr, TCopyPermissions::Target));
+    ASSERT_TRUE(CopyWholeFile(Path(QStringLiteral("source")), Path(QStringLiteral("document"))));
     EXPECT_EQ(modeOf(Path(QStringLiteral("document"))), 0644u);
     EXPECT_EQ(Get(QStringLiteral("document")), "contents");
     ::umask(umaskBefore);

@@ -9,6 +9,8 @@
 
 #include <QDir>
 
+#include <map>
+
 TBTFileBlock::TBTFileBlock(const TComponentDescription& description, int dx, int dy)
     : m_dx(dx), m_dy(dy)
 {
@@ -28,7 +30,7 @@ void TBTFileBlock::Paint(TCanvas& canvas)
 bool TBTFileBlock::ReplaceFileChecked(const QString& fileName, const QByteArray& bytes)
 {
     QString reason;
-    if (WriteWholeFile(fileName, bytes, &reason))
+    if (WriteWholeFile(fileName, bytes, &reason, TLinkPolicy::Follow, FileWrites::RunFile(fileName)))
         return true;
     ReportWriteFailure(fileName, reason);
     return false;
@@ -37,7 +39,7 @@ bool TBTFileBlock::ReplaceFileChecked(const QString& fileName, const QByteArray&
 bool TBTFileBlock::AppendChecked(const QString& fileName, const QByteArray& bytes)
 {
     QString reason;
-    if (AppendToFile(fileName, bytes, &reason))
+    if (AppendToFile(fileName, bytes, &reason, FileWrites::RunFile(fileName)))
         return true;
     ReportWriteFailure(fileName, reason);
     return false;
@@ -51,6 +53,12 @@ void TBTFileBlock::ReportWriteFailure(const QString& fileName, const QString& re
 void TBTFileBlock::TellOnce(const QString& fileName, const QString& text)
 {
     m_told.Tell(fileName, text, GetLabel());
+}
+
+void TBTFileBlock::ForgetWriteFailures()
+{
+    m_told.Forget();
+    FileWrites::ForgetRunFiles();
 }
 
 void TWriteFailureNotice::Tell(const QString& key, const QString& text, const QString& caption)
@@ -70,6 +78,24 @@ QString TWriteFailureNotice::WriteFailureText(const QString& fileName, const QSt
 }
 
 namespace FileWrites {
+
+namespace {
+std::map<QString, TSeenFile>& RunFiles()
+{
+    static std::map<QString, TSeenFile> files;
+    return files;
+}
+} // namespace
+
+TSeenFile* RunFile(const QString& fileName)
+{
+    return RunFiles()[fileName].For(fileName);
+}
+
+void ForgetRunFiles()
+{
+    RunFiles().clear();
+}
 
 QString DataFolder()
 {

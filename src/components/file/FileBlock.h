@@ -3,6 +3,7 @@
 // the notice that a file could not be written.
 
 #include "core/model/GrundBT.h"
+#include "platform/FileIO.h"
 
 #include <QByteArray>
 #include <QString>
@@ -35,8 +36,9 @@ protected:
     TBTFileBlock(const TComponentDescription& description, int dx, int dy);
     virtual QString Caption() const { return SymbolCaption(); }
 
-    // The writes of the file components: the whole file replaced, or a whole record appended.
-    // A failure keeps what the file held before and is told to the user (ReportWriteFailure).
+    // The writes of the file components: the whole file replaced, or a whole record appended,
+    // within a run only into the file its first write found or made (FileWrites::RunFile). A
+    // failure keeps what the file held before and is told to the user (ReportWriteFailure).
     bool ReplaceFileChecked(const QString& fileName, const QByteArray& bytes);
     bool AppendChecked(const QString& fileName, const QByteArray& bytes);
     // Tells the user, once per run and file and after the step, that the file could not be
@@ -44,8 +46,8 @@ protected:
     void ReportWriteFailure(const QString& fileName, const QString& reason);
     // Tells text about fileName to the user, once per run and file and after the step.
     void TellOnce(const QString& fileName, const QString& text);
-    // At run start: every file is told again.
-    void ForgetWriteFailures() { m_told.Forget(); }
+    // At run start: every file is told again, and found anew.
+    void ForgetWriteFailures();
 
 private:
     int m_dx;
@@ -56,6 +58,12 @@ private:
 namespace FileWrites {
 // The program's "Data" folder with a trailing '/', created when it is missing.
 QString DataFolder();
+// The file fileName stood for as this run's writers last left it, shared by every writer of that
+// name: a run writes only into the files its first writes found or made, whatever is moved under
+// their names meanwhile (a member's file in a group's folder).
+TSeenFile* RunFile(const QString& fileName);
+// At a run's start: every file is found anew.
+void ForgetRunFiles();
 // The name part of a path (after the last '/' or '\').
 QString NamePart(const QString& path);
 // A component's hint followed by a line with the name part of its file, when there is one.

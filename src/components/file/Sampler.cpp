@@ -156,7 +156,7 @@ void TBTSampler::Save()
     const QString target = ResolveDataFileToWrite(SampleFile);
     QString reason;
     if (EnsureFolderFor(target, &reason)
-        && CopyWholeFile(m_workingFile, target, &reason, TCopyPermissions::Target))
+        && CopyWholeFile(m_workingFile, target, &reason, FileWrites::RunFile(target)))
         return;
     const QString kept = KeepRecording();
     TellOnce(target, CannotWriteText(target, reason) + u'\n'
@@ -183,7 +183,7 @@ QString TBTSampler::KeepRecording()
             break;  // the folder takes no file
         }
         reserve.close();
-        if (CopyWholeFile(m_workingFile, name, nullptr, TCopyPermissions::Target))
+        if (CopyWholeFile(m_workingFile, name))
             return name;
         QFile::remove(name);
         break;
@@ -199,7 +199,7 @@ void TBTSampler::Load()
         return;  // no sample yet: the working file plays as it is
     TakeNewWorkingFileIfKept();
     QString reason;
-    if (!CopyWholeFile(sample, m_workingFile, &reason, TCopyPermissions::Target))
+    if (!CopyWholeFile(sample, m_workingFile, &reason))
         ReportWriteFailure(m_workingFile, reason);
 }
 
@@ -210,7 +210,7 @@ void TBTSampler::WriteFrame(const char* frame, qint64 size)
     if (!m_stream.isOpen())
         return;  // told when it could not be opened
     QString reason;
-    if (WriteAllBytes(m_stream, frame, size, &reason)) {
+    if (WriteAllBytes(m_stream.handle(), frame, size, &reason)) {
         m_recordedBytes += size;
         return;
     }

@@ -214,7 +214,7 @@ void TBTGraf::Stop()
             // told once per run (the automatic files of one recorder share their prefix).
             const QString file = AutoFileName(Clock().LocalTime());
             QString error;
-            if (!e->SaveGRF(file, &error)) {
+            if (!e->SaveGRF(file, &error, TLinkPolicy::Follow, FileWrites::RunFile(file))) {
                 e->SetStatus(Lang3Q("Datei?", "File?", "Fichier?"), 0x0000FF);
                 SetToolTipText(e->StatusLabel, error);
                 m_writeFailures.Tell(e->FilePrefix, TWriteFailureNotice::WriteFailureText(file, error),
@@ -321,6 +321,7 @@ void TBTGraf::SimPrepare()
 {
     TBTPanelComponent::SimPrepare();
     m_writeFailures.Forget();
+    FileWrites::ForgetRunFiles();
     TFPGraf* e = Element();
     if (!e)
         return;

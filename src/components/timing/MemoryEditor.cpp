@@ -458,7 +458,8 @@ int THexEditor::LoadFile(const QString& name)
 bool THexEditor::SaveFile(const QString& name)
 {
     QString error;
-    if (WriteWholeFile(name, MemoryText(Memory.data(), Size), &error))
+    // Chosen in a save dialog just now: through no link others may have turned elsewhere.
+    if (WriteWholeFile(name, MemoryText(Memory.data(), Size), &error, TLinkPolicy::FollowFixed))
         return true;
     MessageDlg(error, mtError, mbOK);
     return false;

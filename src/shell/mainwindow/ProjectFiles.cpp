@@ -300,6 +300,7 @@ void TProjectFiles::NewProject()
     }
 
     m_unchangedHash.clear();
+    m_seen = {};
     SetProjectName(QString());
     if (OnProjectReset)
         OnProjectReset();
@@ -331,12 +332,31 @@ bool TProjectFiles::OpenProject(const QString& fileName)
 
     // Everything is checked before the current project is touched.
     QByteArray data;
-    if (QString error; !ReadWholeFile(name, kMaxFileSize, &data, &error)) {
+    TSeenFile seen;
+    if (QString error; !ReadWholeFile(name, kMaxFileSize, &data, &error, TLinkPolicy::Follow, &seen)) {
         ReportError(Lang3Q("Die Datei kann nicht geöffnet werden:\n",
                            "The file cannot be opened:\n",
                            "Le fichier ne peut pas être ouvert :\n") +
                     error);
         return false;
+    }
+    // A save of it that did not end: the content it was writing, or the file as it stands.
+    bool recovered = false;
+    if (const std::optional<TUnendedSave> unended = UnendedSaveOf(name, data, kMaxFileSize)) {
+        const bool readable = !unended->bytes.isEmpty();
+        const QString question = Lang3Q("Den Inhalt öffnen, den jenes Speichern schrieb (Ja), oder die Datei, wie "
+                                        "sie ist (Nein)?",
+                                        "Open the content that save was writing (Yes), or the file as it stands "
+                                        "(No)?",
+                                        "Ouvrir le contenu que cet enregistrement écrivait (Oui), ou le fichier tel "
+                                        "qu'il est (Non) ?");
+        const int answer = MessageDlg(unended->text + (readable ? QStringLiteral("\n\n") + question : QString()),
+                                      mtWarning, readable ? mbYesNoCancel : mbOKCancel, 0, mrCancel);
+        if (answer == mrCancel)
+            return false;
+        recovered = answer == mrYes;
+        if (recovered)
+            data = unended->bytes;
     }
     {
         QString why;
@@ -360,6 +380,7 @@ bool TProjectFiles::OpenProject(const QString& fileName)
 
     // A copy of the current project to come back to when the file turns out to be damaged.
     const QString previousName = ProjectFileName;
+    const TSeenFile previousSeen = m_seen;
     const QByteArray previousUnchanged = m_unchangedHash;
     const QString previousFolder = Ctx().ProjectFolder;
     const QString previousCurrent = QDir::currentPath();
@@ -401,6 +422,7 @@ bool TProjectFiles::OpenProject(const QString& fileName)
                 ReadProjectBytes(snapshot);
                 restoredName = previousName;
                 m_unchangedHash = previousUnchanged;
+                m_seen = previousSeen;
             } catch (const std::exception&) {
                 NewProject();
             }
@@ -434,7 +456,11 @@ bool TProjectFiles::OpenProject(const QString& fileName)
     }
     if (OnProjectLoaded)
         OnProjectLoaded();
+    // What a save that did not end was writing is not the file yet.
     MarkUnchanged();
+    if (recovered)
+        m_unchangedHash.clear();
+    m_seen = seen;
     return true;
 }
 
@@ -465,16 +491,28 @@ bool TProjectFiles::StreamBytes(bool asMacro, QByteArray* bytes, QString* error)
 
 bool TProjectFiles::WriteFile(const QString& fileName, bool asMacro, QString* error,
                               TLinkPolicy links, QByteArray* written,
-                              const std::function<void()>& streamed)
+                              const std::function<void()>& streamed, TSeenFile* seen)
 {
     QByteArray bytes;
     if (!StreamBytes(asMacro, &bytes, error))
         return false;
     if (streamed)
         streamed();
-    // The old file is replaced only by a complete new one.
-    if (!WriteWholeFile(fileName, bytes, error, links))
-        return false;
+    // The old file is replaced only by a complete new one, and only the file opened or saved is
+    // saved into: another under its name, or none, is the person's to choose (no: not saved, no
+    // error).
+    while (!WriteWholeFile(fileName, bytes, error, links, seen)) {
+        if (!seen || !seen->differs)
+            return false;
+        if (MessageDlg(*error + QStringLiteral("\n\n")
+                           + Lang3Q("Trotzdem speichern?", "Save anyway?", "Enregistrer quand même ?"),
+                       mtConfirmation, mbYesNo, 0, mrNo)
+            != mrYes) {
+            error->clear();
+            return false;
+        }
+        seen->Accept();
+    }
     if (written)
         *written = std::move(bytes);
     return true;
@@ -501,9 +539,15 @@ bool TProjectFiles::Modified()
 bool TProjectFiles::SaveProject(const QString& fileName, const std::function<void()>& streamed)
 {
     const bool asMacro = QFileInfo(fileName).suffix().toUpper() == QStringLiteral("MAK");
+    // The project's own file goes only into the file opened or last saved; a name just chosen (a
+    // save as, a macro file) has its links judged; a compiled copy is the program's.
+    TSeenFile chosen;
+    TSeenFile* seen = CompiledCopy ? nullptr : !asMacro && fileName == ProjectFileName ? &m_seen : &chosen;
     QString error;
     QByteArray written;
-    if (!WriteFile(fileName, asMacro, &error, TLinkPolicy::Follow, &written, streamed)) {
+    if (!WriteFile(fileName, asMacro, &error, TLinkPolicy::Follow, &written, streamed, seen)) {
+        if (error.isEmpty())
+            return false;
         ReportError(Lang3Q("Die Datei konnte nicht gespeichert werden:\n",
                            "The file could not be saved:\n",
                            "Le fichier n'a pas pu être enregistré :\n") +
@@ -518,8 +562,10 @@ bool TProjectFiles::SaveProject(const QString& fileName, const std::function<voi
     }
     // A compiled copy is no save of the project: its stream starts with random numbers, and
     // the project is as changed or unchanged as before.
-    if (!CompiledCopy)
+    if (!CompiledCopy) {
         m_unchangedHash = StreamHash(written);
+        m_seen = *seen;
+    }
     SetProjectName(fileName);
     AddToHistory(fileName);
     return true;
@@ -565,8 +611,6 @@ bool TProjectFiles::SaveBackup(QString* errorOut)
     if (!MainBoard || MainBoard->CircuitItems().empty())
         return true;
     QString error;
-    // A full-size copy that a write killed before its end left beside the backup goes first.
-    RemoveLeftoverTemporaries(BackupFileName());
     // Nobody chose this name: a link put there is refused, never written through.
     if (WriteFile(BackupFileName(), false, &error, TLinkPolicy::Refuse))
         return true;

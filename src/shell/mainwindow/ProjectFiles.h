@@ -151,10 +151,11 @@ private:
     bool StreamBytes(bool asMacro, QByteArray* bytes, QString* error);
     bool WriteFile(const QString& fileName, bool asMacro, QString* error,
                    TLinkPolicy links = TLinkPolicy::Follow, QByteArray* written = nullptr,
-                   const std::function<void()>& streamed = {});
+                   const std::function<void()>& streamed = {}, TSeenFile* seen = nullptr);
     static QByteArray StreamHash(const QByteArray& bytes);
     // The project as it is now counts as saved.
     void MarkUnchanged();
     QByteArray m_unchangedHash;  // of the stream last saved or opened; empty: none
+    TSeenFile m_seen;            // the file last saved or opened
     void ReportError(const QString& text);
 };

@@ -933,7 +933,10 @@ TIniFile::TSave WriteHardwareSettingsFile(TPlatine& board, const QString& fileNa
     // The file exists also when no device writes a section: made empty in its write turn, so
     // that what another writer wrote meanwhile stays. What stands there is judged as the write
     // judges it: with links refused, a link is no file.
-    if (NameHolds(fileName, links) == TNameHolds::RegularFile)
+    struct stat there {};
+    const QByteArray name = QFile::encodeName(fileName);
+    if ((links == TLinkPolicy::Refuse ? ::lstat(name.constData(), &there) : ::stat(name.constData(), &there)) == 0
+        && S_ISREG(there.st_mode))
         return TIniFile::TSave::Written;
     QString reason;
     if (TIniFile::WriteFile(fileName, links, TIniFile::kEndWaitMs, &reason,

@@ -307,7 +307,7 @@ void TSList::SB_SaveClick()
     if (name.isEmpty())
         return;
     QString error;
-    if (!WriteWholeFile(name, (Lines().join(u'\n') + u'\n').toUtf8(), &error))
+    if (!WriteWholeFile(name, (Lines().join(u'\n') + u'\n').toUtf8(), &error, TLinkPolicy::FollowFixed))
         MessageDlg(Lang3Q("Die Datei konnte nicht gespeichert werden: ",
                           "The file could not be saved: ",
                           "Le fichier n'a pas pu être enregistré : ") +

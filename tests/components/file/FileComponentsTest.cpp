@@ -9,6 +9,7 @@
 #include "components/file/RegisterFile.h"
 #include "components/file/Sampler.h"
 #include "platform/FileIO.h"
+#include "platform/JudgedFile.h"
 #include "platform/Locale.h"
 #include "platform/LocaleFormats.h"
 #include "platform/MessageBox.h"
@@ -23,7 +24,9 @@
 #include <QtEndian>
 
 #include <cerrno>
+#include <memory>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -145,6 +148,54 @@ TEST_F(FileComponentsTest, RecorderKeepsWholeLinesWhenTheDiskIsFull)
     Record(*rec, in, {"t:" + QString(200, QLatin1Char('x'))});
     QCoreApplication::processEvents();
     EXPECT_EQ(messages.Requests().size(), 2u);
+}
+
+// Within a run a file is written only into the file the run's first write of it made: one moved
+// under its name meanwhile (a member's in a group's folder) gets none of the recorder's lines, nor
+// is one made where the file went; the person is told once, after the step, naming the file and
+// whose the one there is. Another recorder of the run writing the same file is no other file. The
+// next run starts its file anew.
+TEST_F(FileComponentsTest, RecorderWritesOnlyIntoTheFileItsRunMade)
+{
+    for (const bool removed : {false, true}) {
+        SCOPED_TRACE(removed ? "the file removed" : "another file moved there");
+        std::vector<std::unique_ptr<TBTMesswertRecorder>> recorders;
+        std::vector<std::unique_ptr<TTextInputs>> inputs;
+        for (int k = 0; k < 2; ++k) {
+            recorders.push_back(Create<TBTMesswertRecorder>());
+            recorders.back()->RecordTime = false;
+            recorders.back()->Formats[0].Options = TFormatOptions{TFormatOption::Unformatted};
+            inputs.push_back(std::make_unique<TTextInputs>(*recorders.back()));
+            inputs.back()->Set(2, QStringLiteral("-"));
+        }
+        for (auto& rec : recorders)
+            rec->SimReset();
+        Record(*recorders[0], *inputs[0], {"t:a"});
+        Record(*recorders[1], *inputs[1], {"t:b"});
+        const QString file = recorders[0]->FileName;
+        ASSERT_EQ(Contents(file), QByteArray("a\r\nb\r\n"));
+        if (removed) {
+            ASSERT_TRUE(QFile::remove(file));
+        } else {
+            Put(Data(QStringLiteral("other.TXT")), "other's\n");
+            ASSERT_EQ(::rename(QFile::encodeName(Data(QStringLiteral("other.TXT"))).constData(), QFile::encodeName(file).constData()), 0);
+        }
+        TScopedMessageResponder messages;
+        Ctx().CurrentLanguage = 1;
+        Record(*recorders[0], *inputs[0], {"t:c"});
+        Record(*recorders[0], *inputs[0], {"t:d"});
+        EXPECT_EQ(Contents(file), removed ? QByteArray("<missing>") : QByteArray("other's\n"));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(messages.Requests().size(), 1u);
+        const QString told = messages.Requests()[0].text;
+        EXPECT_TRUE(told.contains(QDir::toNativeSeparators(file))) << told.toStdString();
+        EXPECT_TRUE(told.contains(removed ? QStringLiteral("moved or removed") : QStringLiteral("belongs to ") + UserName(::geteuid())))
+            << told.toStdString();
+        Ctx().CurrentLanguage = 0;
+        recorders[0]->SimReset();
+        Record(*recorders[0], *inputs[0], {"t:e"});
+        EXPECT_EQ(Contents(file), QByteArray("e\r\n"));
+    }
 }
 
 // A line that fits the disk only in part is cut back, and the message gives the system's

@@ -43,6 +43,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -580,6 +581,93 @@ TEST_F(ProjectFilesTest, SaveQuestionOnlyWhileTheProjectDiffersFromItsFile)
     EXPECT_FALSE(files.Modified());
     Of<TPfGate>(*board).front()->X += 20;
     EXPECT_TRUE(files.Modified()) << "a component moved";
+}
+
+// A save goes only into the file opened or last saved, as it was left: another file moved under its
+// name, the file written since by someone else, or none where it stood, is the person's to choose
+// (the file's editors ask "changed since reading it"). No: nothing is written and nothing told as
+// a failure; yes: the project is saved there. A save right after the open asks nothing.
+TEST_F(ProjectFilesTest, ASaveGoesOnlyIntoTheFileOpenedOrAsks)
+{
+    BuildProject();
+    const QString name = File("anlage.prj");
+    const QString other = File("other.prj");
+    Ctx().CurrentLanguage = 1;
+    struct TCase {
+        const char* what;
+        std::function<void()> meanwhile;
+        const char* told;
+    };
+    for (const TCase& c : {TCase{"another file moved there",
+                                 [&] {
+                                     WriteAll(other, "other");
+                                     ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(name).constData()), 0);
+                                 },
+                                 "is no longer the file as it was opened or saved here"},
+                           TCase{"written since", [&] { QFile f(name); ASSERT_TRUE(f.open(QIODevice::Append)); f.write("x"); },
+                                 "is no longer the file as it was opened or saved here"},
+                           TCase{"removed", [&] { ASSERT_TRUE(QFile::remove(name)); }, "(moved or removed)"}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(files.SaveProject(name));
+        const QByteArray saved = ReadAll(name);
+        ASSERT_TRUE(files.OpenProject(name));
+        messages.Clear();
+        ASSERT_TRUE(files.Save());
+        EXPECT_TRUE(messages.Requests().empty()) << "asked right after the open";
+        c.meanwhile();
+        const QByteArray there = ReadAll(name);
+        messages.Clear();
+        messages.Answer(mrNo);
+        EXPECT_FALSE(files.Save());
+        ASSERT_EQ(messages.Requests().size(), 1u) << "not asked, or a failure told beside";
+        EXPECT_TRUE(messages.Requests()[0].text.contains(QLatin1String(c.told))) << messages.Requests()[0].text.toStdString();
+        EXPECT_EQ(ReadAll(name), there);
+        messages.Clear();
+        messages.Answer(mrYes);
+        EXPECT_TRUE(files.Save());
+        EXPECT_EQ(messages.Requests().size(), 1u);
+        EXPECT_EQ(ReadAll(name), saved);
+    }
+    Ctx().CurrentLanguage = 0;
+}
+
+// An open tells of a save of the file that did not end (killed while it wrote the file in place):
+// the file may hold parts of two contents, and what that save was writing stands whole beside it.
+// The person opens that content (the project then differs from its file, whose next save writes it
+// whole and takes the kept content away), the file as it stands, or nothing.
+TEST_F(ProjectFilesTest, AnOpenTellsOfASaveThatDidNotEnd)
+{
+    BuildProject();
+    const QString name = File("anlage.prj");
+    ASSERT_TRUE(files.SaveProject(name));
+    const QByteArray before = ReadAll(name);
+    Place<TPfGate>(*board, 1300);
+    ASSERT_TRUE(files.SaveProject(File("newer.prj")));
+    const QByteArray newer = ReadAll(File("newer.prj"));
+    const QString kept = File(".anlage.prj.tavrinol-new");
+    for (const int answer : {mrCancel, mrNo, mrYes}) {
+        SCOPED_TRACE(answer);
+        WriteAll(kept, newer);
+        messages.Clear();
+        messages.Answer(answer);
+        EXPECT_EQ(files.OpenProject(name), answer != mrCancel);
+        ASSERT_EQ(messages.Requests().size(), 1u);
+        const TMessageRequest& told = messages.Requests()[0];
+        EXPECT_TRUE(told.text.contains(QDir::toNativeSeparators(kept))) << told.text.toStdString();
+        EXPECT_EQ(told.buttons, mbYesNoCancel);
+        EXPECT_EQ(files.ProjectFileName, answer == mrCancel ? File("newer.prj") : name);
+        if (answer == mrCancel)
+            continue;
+        EXPECT_EQ(Of<TPfGate>(*board).size(), answer == mrYes ? 3u : 2u);
+        EXPECT_EQ(files.Modified(), answer == mrYes);
+    }
+    ASSERT_TRUE(files.Save());
+    EXPECT_FALSE(QFile::exists(kept)) << "the content kept beside the file whole again";
+    messages.Clear();
+    ASSERT_TRUE(files.OpenProject(name));
+    EXPECT_TRUE(messages.Requests().empty());
+    EXPECT_EQ(Of<TPfGate>(*board).size(), 3u);
+    EXPECT_NE(ReadAll(name), before);
 }
 
 TEST_F(ProjectFilesTest, BackupKeepsNameAndHistory)

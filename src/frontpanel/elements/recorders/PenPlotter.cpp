@@ -347,12 +347,12 @@ void TStiftplotter::CopyToClipboard()
     QApplication::clipboard()->setImage(Snapshot());
 }
 
-bool TStiftplotter::SaveImage(const QString& fileName)
+bool TStiftplotter::SaveImage(const QString& fileName, TLinkPolicy links, TSeenFile* seen)
 {
     Saving = true;
     QString reason;
     const bool ok = EnsureFolderFor(fileName, &reason) &&
-                    WriteImageFile(fileName, Snapshot(), ExportFormat == 0 ? "JPG" : "BMP", &reason);
+                    WriteImageFile(fileName, Snapshot(), ExportFormat == 0 ? "JPG" : "BMP", &reason, links, seen);
     Saving = false;
     if (!ok)
         MessageDlg(Lang3Q("Das Bild kann nicht gespeichert werden:", "The picture cannot be saved:",
@@ -389,7 +389,7 @@ void TStiftplotter::SaveAs()
     const QString file = ExportFormat == 0 ? AskRecorderFile(this, true, QStringLiteral("JPEG (*.JPG)"), QStringLiteral("JPG"))
                                            : AskRecorderFile(this, true, QStringLiteral("Bitmap (*.BMP)"), QStringLiteral("BMP"));
     if (!file.isEmpty() && chosen.MayActOn(file))
-        SaveImage(file);
+        SaveImage(file, TLinkPolicy::FollowFixed);
 }
 
 void TStiftplotter::Command(int tag)
@@ -413,7 +413,7 @@ void TStiftplotter::HotkeyPressed(int32_t action)
 {
     switch (action) {
     case 1: ClearPlot(); break;
-    case 2: SaveImage(AutoFileName(Clock().LocalTime())); break;
+    case 2: SaveImage(AutoFileName(Clock().LocalTime()), TLinkPolicy::Follow, &AutoSaved); break;
     case 4: CopyToClipboard(); break;
     default: break;
     }

@@ -8,6 +8,7 @@
 #include "frontpanel/FP_Element.h"
 #include "frontpanel/chart/Chart.h"
 #include "frontpanel/elements/PanelRepaint.h"
+#include "platform/FileIO.h"
 
 #include <QImage>
 
@@ -48,6 +49,7 @@ public:
     QString Headline;
     QStringList Comments;
     bool Saving = false;
+    TSeenFile AutoSaved; // the automatic picture saved last: saved again only into that file
     // Counts the clearings of a plot that held lines: a save whose file was chosen while the
     // plot was cleared asks before it writes what is shown now.
     int64_t Clearings = 0;
@@ -73,7 +75,9 @@ public:
     QImage Snapshot();
     void CopyToClipboard();
     // Writes the snapshot as JPEG or BMP (by ExportFormat); false when the file cannot be written.
-    bool SaveImage(const QString& fileName);
+    // A name the person just chose is written through no link others may have turned elsewhere;
+    // with seen, only into the file seen (WriteWholeFile).
+    bool SaveImage(const QString& fileName, TLinkPolicy links = TLinkPolicy::Follow, TSeenFile* seen = nullptr);
     // The automatic file of "= SAV": the hint with date and time in the program's data folder.
     QString AutoFileName(const QDateTime& now) const;
     void SaveAs();

@@ -306,7 +306,8 @@ bool TTabelle::ExportText(const QString& fileName, QString* error)
         bytes += ToCp1252(line);
         bytes += "\r\n";
     }
-    return WriteWholeFile(fileName, bytes, error);
+    // Chosen in a save dialog just now: through no link others may have turned elsewhere.
+    return WriteWholeFile(fileName, bytes, error, TLinkPolicy::FollowFixed);
 }
 
 void TTabelle::CopyToClipboard()

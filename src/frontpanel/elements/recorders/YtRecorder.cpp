@@ -572,7 +572,7 @@ void TFPGraf::Command(int tag)
         if (file.isEmpty() || !chosen.MayActOn(file))
             break;
         QString error;
-        if (!SaveGRF(file, &error))
+        if (!SaveGRF(file, &error, TLinkPolicy::FollowFixed))
             MessageDlg(error, mtError, mbOK);
         break;
     }
@@ -682,9 +682,9 @@ TGrfData TFPGraf::ToGrf() const
     return d;
 }
 
-bool TFPGraf::SaveGRF(const QString& fileName, QString* error)
+bool TFPGraf::SaveGRF(const QString& fileName, QString* error, TLinkPolicy links, TSeenFile* seen)
 {
-    return EnsureFolderFor(fileName, error) && WriteWholeFile(fileName, WriteGrf(ToGrf()), error);
+    return EnsureFolderFor(fileName, error) && WriteWholeFile(fileName, WriteGrf(ToGrf()), error, links, seen);
 }
 
 bool TFPGraf::LoadGRF(const QString& fileName, QString* error, QString* notice)

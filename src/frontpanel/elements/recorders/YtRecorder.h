@@ -7,6 +7,7 @@
 
 #include "frontpanel/FP_Element.h"
 #include "frontpanel/chart/Chart.h"
+#include "platform/FileIO.h"
 
 #include <array>
 #include <deque>
@@ -87,8 +88,11 @@ public:
     void ClearRecording();
     // Shows the status text in its colour ("REC", "PLAY", "STOP" ...).
     void SetStatus(const QString& text, int32_t color);
-    // Writes the recording; false with *error when the file could not be written.
-    bool SaveGRF(const QString& fileName, QString* error = nullptr);
+    // Writes the recording; false with *error when the file could not be written. A name the
+    // person just chose is written through no link others may have turned elsewhere; with seen,
+    // only into the file seen (WriteWholeFile).
+    bool SaveGRF(const QString& fileName, QString* error = nullptr, TLinkPolicy links = TLinkPolicy::Follow,
+                 TSeenFile* seen = nullptr);
     // Replaces the recording with the file's; a file that cannot be read or is damaged changes
     // nothing: false with *error. A file that ends early loads what it holds before its end,
     // and *notice says so.
