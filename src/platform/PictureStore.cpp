@@ -317,15 +317,21 @@ TFilePicture TPictureStore::NoThreadLeft(const std::vector<uint64_t>* decodes) c
         if (!decodes || std::find(decodes->begin(), decodes->end(), decode) != decodes->end())
             waiting << (name.isEmpty() ? Lang3Q("ein gespeichertes Bild", "a stored picture", "une image enregistrée")
                                        : Lang3Q("„%1“", "\"%1\"", "« %1 »").arg(name));
-    return NotShownFor(Lang3Q("%1 Bilder werden schon länger als %2 Sekunden gelesen (%3); kein weiteres wird "
-                              "gelesen, bis eines davon fertig ist",
-                              "%1 pictures have been read for more than %2 seconds (%3); no other is read until "
-                              "one of them ends",
-                              "%1 images sont en lecture depuis plus de %2 secondes (%3) ; aucune autre n'est lue "
-                              "avant que l'une d'elles ne soit finie")
-                           .arg(waiting.size())
-                           .arg(m_deadlineMs / 1000)
-                           .arg(waiting.join(QStringLiteral(", "))));
+    // Those of one drive hold up only its other pictures; every thread waiting, all others.
+    const QString word =
+        decodes ? Lang3Q("%1 Bilder werden schon länger als %2 Sekunden gelesen (%3); kein weiteres Bild dieses "
+                         "Laufwerks wird gelesen, bis eines davon fertig ist",
+                         "%1 pictures have been read for more than %2 seconds (%3); no other picture of that drive "
+                         "is read until one of them ends",
+                         "%1 images sont en lecture depuis plus de %2 secondes (%3) ; aucune autre image de ce "
+                         "lecteur n'est lue avant que l'une d'elles ne soit finie")
+                : Lang3Q("%1 Bilder werden schon länger als %2 Sekunden gelesen (%3); kein weiteres wird "
+                         "gelesen, bis eines davon fertig ist",
+                         "%1 pictures have been read for more than %2 seconds (%3); no other is read until "
+                         "one of them ends",
+                         "%1 images sont en lecture depuis plus de %2 secondes (%3) ; aucune autre n'est lue "
+                         "avant que l'une d'elles ne soit finie");
+    return NotShownFor(word.arg(waiting.size()).arg(m_deadlineMs / 1000).arg(waiting.join(QStringLiteral(", "))));
 }
 
 void TPictureStore::Begin(const QString& key, TEntry& entry)

@@ -191,6 +191,21 @@ TEST(PictureStoreTest, ReadsHungOnOneFileSystemLeaveTheThreadsToTheOthers)
     EXPECT_EQ(store.Threads().LetGo, share);
     EXPECT_EQ(store.Threads().Serving, TPictureStore::kThreads);
     EXPECT_EQ(gate->mostInside, share);
+    // The refusal says that no other picture of that drive is read, in the person's language.
+    const struct {
+        int language;
+        const char* end;
+    } words[] = {
+        {0, "; kein weiteres Bild dieses Laufwerks wird gelesen, bis eines davon fertig ist"},
+        {1, "; no other picture of that drive is read until one of them ends"},
+        {2, " ; aucune autre image de ce lecteur n'est lue avant que l'une d'elles ne soit finie"},
+    };
+    for (const auto& w : words) {
+        Ctx().CurrentLanguage = uint8_t(w.language);
+        const QString why = store.Find(hung(share + 1), nullptr, {}).Why;
+        EXPECT_TRUE(why.endsWith(QString::fromUtf8(w.end))) << why.toStdString();
+    }
+    Ctx().CurrentLanguage = 0;
 
     // A picture on another file system.
     store.Find(QStringLiteral("local"), nullptr, {});
