@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -40,10 +41,11 @@ TFileIdentity FileIdentity(const QString& file)
 
 } // namespace
 
-// Where a source's picture is kept: a file's by its name, an icon's by the name marked (no name
-// holds a NUL), a size brought to by a mark of its own. Bytes by their size and hash, and among
-// other bytes of that size and hash by their place in a row of keys numbered on: the bytes
-// themselves decide, the first entry of the same bytes or the first free key.
+// Where a source's picture is kept: a file's by its name, one found by Locate by the name and the
+// folders looked in, an icon's by the name marked (no name holds a NUL), a size brought to by a
+// mark of its own. Bytes by their size and hash, and among other bytes of that size and hash by
+// their place in a row of keys numbered on: the bytes themselves decide, the first entry of the
+// same bytes or the first free key.
 QString TPictureStore::KeyOf(const TPictureSource& source) const
 {
     QString key;
@@ -52,8 +54,12 @@ QString TPictureStore::KeyOf(const TPictureSource& source) const
                   .arg(QChar(u'\0'))
                   .arg(source.Bytes.size())
                   .arg(m_bytesHash ? m_bytesHash(source.Bytes) : qHash(source.Bytes, QHashSeed::globalSeed()));
+    else if (source.Locate)
+        key = QStringLiteral("%1l%2%1%3").arg(QChar(u'\0'), source.Where, source.File);
     else
-        key = source.Use == TPictureUse::Icon ? QStringLiteral("%1i%2").arg(QChar(u'\0'), source.File) : source.File;
+        key = source.File;
+    if (source.Bytes.isEmpty() && source.Use == TPictureUse::Icon)
+        key = QStringLiteral("%1i%2").arg(QChar(u'\0'), key);
     if (source.Size.isValid())
         key += QStringLiteral("%1s%2x%3").arg(QChar(u'\0')).arg(source.Size.width()).arg(source.Size.height());
     if (source.Bytes.isEmpty())
@@ -92,13 +98,26 @@ QList<QImage> DecodePictureSource(const TPictureSource& source, QString* why)
     return {picture};
 }
 
-// A decode waiting for a thread.
+// A decode waiting for a thread. A look reads the file only where it is not the one known.
 struct TDecodeJob {
     QString key;
     TPictureSource source;
     uint64_t decode = 0;
     TPictureStore::TDecoder decoder;
     TPictureStore::TIdentify identify;
+    bool look = false;
+    TFileIdentity known;
+    QString knownFile;
+};
+
+struct TPictureStore::TDecoded {
+    QList<QImage> pictures;
+    QString why;
+    QString file;  // as found
+    TFileIdentity identity;
+    bool look = false;
+    bool unchanged = false;  // a look that found the file known: nothing read
+    bool refused = false;    // too many reads wait on its file system: nothing read
 };
 
 struct TPictureStore::TThreads {
@@ -107,15 +126,17 @@ struct TPictureStore::TThreads {
     std::condition_variable ended;  // a decode ended or was given up
     std::deque<TDecodeJob> queue;
     std::unordered_set<uint64_t> running;  // the decodes of the threads serving, not let go
-    // The decodes reading a file that was found, let go or not, and the device it is on.
+    // The decodes reading a file that was found and the looks at a file kept, let go or not, and
+    // the device it is on.
     std::unordered_map<uint64_t, dev_t> reading;
     QObject* receiver = nullptr;           // the store's; null once the store is gone
     TPictureStore* store = nullptr;
     int serving = 0;  // kThreads once the threads began, unless kMaxThreads are reached
     int letGo = 0;
     int decoding = 0;  // threads holding a job, until everything of it is let go
+    std::atomic<int> looksRead{0};  // looks that found their file changed and read it
 
-    // The let-go decodes still reading a file on the device.
+    // The let-go decodes and looks still at a file on the device.
     std::vector<uint64_t> WaitingOn(dev_t device) const
     {
         std::vector<uint64_t> waiting;
@@ -157,6 +178,13 @@ void TPictureStore::Serve(std::shared_ptr<TThreads> t)
         TDecodeJob job = std::move(t->queue.front());
         t->queue.pop_front();
         t->running.insert(job.decode);
+        // A look counts on the file system of the file known from its start: where its stat
+        // waits, that file system is known to wait. Where too many wait there already, it does
+        // not look.
+        const bool knownFull = job.look && job.known.size >= 0 &&
+                               t->WaitingOn(job.known.device).size() >= std::size_t(kMaxWaitingOnDevice);
+        if (job.look && job.known.size >= 0 && !knownFull)
+            t->reading.emplace(job.decode, job.known.device);
         ++t->decoding;
         TPictureStore* store = t->store;
         QString key = std::move(job.key);
@@ -164,22 +192,34 @@ void TPictureStore::Serve(std::shared_ptr<TThreads> t)
         QMetaObject::invokeMethod(
             t->receiver, [store, key, decode] { store->Started(key, decode); }, Qt::QueuedConnection);
         held.unlock();
-        // The file as it stands before it is read: changed after this, it is read again when
-        // next asked for.
-        const TFileIdentity identity = job.source.Bytes.isEmpty() ? job.identify(job.source.File) : TFileIdentity();
+        // Where the file is and what it is before it is read: changed after this, it is read
+        // again when next looked at.
+        TDecoded decoded;
+        decoded.look = job.look;
+        if (knownFull) {
+            decoded.identity = job.known;
+        } else if (job.source.Bytes.isEmpty()) {
+            decoded.file = job.source.Locate ? job.source.Locate(job.source.File) : job.source.File;
+            decoded.identity = job.identify(decoded.file);
+        }
+        decoded.unchanged = !knownFull && job.look && decoded.identity == job.known && decoded.file == job.knownFile;
         // Where too many reads wait on its file system, the file is not read: this one would wait
-        // too. Asked here, after the stat, as the window's thread does not stat a new file.
+        // too. Asked here, after the stat, as the window's thread does not stat a file.
         held.lock();
-        const bool found = identity.size >= 0;
-        const bool refused =
-            found && t->WaitingOn(identity.device).size() >= std::size_t(kMaxWaitingOnDevice);
-        if (found && !refused)
-            t->reading.emplace(decode, identity.device);
+        t->reading.erase(decode);
+        const bool found = decoded.identity.size >= 0;
+        decoded.refused = knownFull || (!decoded.unchanged && found &&
+                                        t->WaitingOn(decoded.identity.device).size() >= std::size_t(kMaxWaitingOnDevice));
+        if (found && !decoded.refused && !decoded.unchanged)
+            t->reading.emplace(decode, decoded.identity.device);
         held.unlock();
-        QString why;
-        QList<QImage> pictures;
-        if (!refused)
-            pictures = Decoded(std::move(job), &why);
+        if (!decoded.refused && !decoded.unchanged) {
+            if (job.look)
+                ++t->looksRead;
+            job.source.File = decoded.file;
+            job.source.Locate = nullptr;
+            decoded.pictures = Decoded(std::move(job), &decoded.why);
+        }
         job = {};
         held.lock();
         t->reading.erase(decode);
@@ -195,21 +235,19 @@ void TPictureStore::Serve(std::shared_ptr<TThreads> t)
         if (t->receiver) {
             QMetaObject::invokeMethod(
                 t->receiver,
-                [store, key = std::move(key), decode, pictures = std::move(pictures), why = std::move(why), identity,
-                 letGo, refused]() mutable {
+                [store, key = std::move(key), decode, decoded = std::move(decoded), letGo]() mutable {
                     if (letGo)
                         store->LetGoEnded(decode);
-                    if (refused)
-                        store->Refused(key, decode, identity);
+                    if (decoded.refused)
+                        store->Refused(key, decode, decoded.identity);
                     else
-                        store->Arrived(key, decode, std::move(pictures), why, identity);
+                        store->Arrived(key, decode, std::move(decoded));
                     if (letGo)
                         store->ServesAgain();
                 },
                 Qt::QueuedConnection);
         } else {
-            pictures.clear();
-            why.clear();
+            decoded = {};
             key.clear();
         }
         --t->decoding;
@@ -253,13 +291,18 @@ bool TPictureStore::EndDecodes(int waitMs)
                                      [this] { return m_threads->decoding == 0; });
 }
 
+int TPictureStore::Decodes() const
+{
+    return m_decodes + m_threads->looksRead;
+}
+
 TPictureStore::TThreadCount TPictureStore::Threads() const
 {
     const std::lock_guard<std::mutex> held(m_threads->lock);
     return {m_threads->serving, m_threads->letGo};
 }
 
-TFilePicture TPictureStore::Find(const TPictureSource& source, QObject* context, std::function<void()> ready)
+TFilePicture TPictureStore::Find(const TPictureSource& source, QObject* context, std::function<void()> ready, bool now)
 {
     const QString key = KeyOf(source);
     TEntry& entry = m_entries[key];
@@ -267,15 +310,24 @@ TFilePicture TPictureStore::Find(const TPictureSource& source, QObject* context,
         m_used.splice(m_used.end(), m_used, entry.used);
     if (entry.decode == 0)
         entry.source = source;
-    // A file read before is looked at once: changed, it is read anew.
-    if (entry.decode == 0 || entry.noThread ||
-        (!entry.reading && entry.source.Bytes.isEmpty() && !(m_identify(entry.source.File) == entry.identity)))
+    // A file read before is looked at again, by a thread of the store's: changed, it is read
+    // anew. Not where the ask comes from those just told of a look or read of it.
+    if (entry.decode == 0 || entry.noThread)
         Begin(key, entry);
-    const bool waits = std::any_of(entry.waiting.begin(), entry.waiting.end(),
-                                   [context](const TWaiting& w) { return w.context == context; });
-    if ((entry.reading || entry.noThread) && ready && !waits)
-        entry.waiting.push_back({context, std::move(ready)});
+    else if (entry.source.Bytes.isEmpty() && key != m_answering) {
+        if (entry.reading)
+            entry.askedAgain = true;
+        else
+            Begin(key, entry);
+    }
+    const auto waits = std::find_if(entry.waiting.begin(), entry.waiting.end(),
+                                    [context](const TWaiting& w) { return w.context == context; });
+    if (waits != entry.waiting.end())
+        waits->now = waits->now || now;
+    else if ((entry.reading || entry.noThread) && ready)
+        entry.waiting.push_back({context, std::move(ready), now});
     TFilePicture found = entry.result;
+    found.File = entry.file.isEmpty() ? entry.source.File : entry.file;
     found.ReadAnew = entry.reading && entry.kept;
     return found;
 }
@@ -340,15 +392,19 @@ void TPictureStore::Begin(const QString& key, TEntry& entry)
     entry.decode = decode;
     entry.noThread = false;
     entry.givenUp = false;
+    entry.askedAgain = false;
+    const bool look = entry.kept && entry.source.Bytes.isEmpty();
     const std::lock_guard<std::mutex> held(m_threads->lock);
-    if (m_decodes == 0)  // the threads begin with the first decode
+    if (!m_spawned) {
+        m_spawned = true;
         for (int i = 0; i < kThreads; ++i)
             Spawn(m_threads);
+    }
     // A file on a file system where too many reads wait, as a decode of it found it, is not read
-    // either, and names those reads.
+    // or looked at either, and names those reads.
     const std::vector<uint64_t> waitingThere =
-        entry.source.Bytes.isEmpty() && entry.identity.size >= 0 ? m_threads->WaitingOn(entry.identity.device)
-                                                                 : std::vector<uint64_t>();
+        entry.source.Bytes.isEmpty() && entry.seen.size >= 0 ? m_threads->WaitingOn(entry.seen.device)
+                                                             : std::vector<uint64_t>();
     const bool deviceFull = waitingThere.size() >= std::size_t(kMaxWaitingOnDevice);
     if (m_threads->serving == 0 || deviceFull) {
         // Read once a thread serves again; a picture read before is shown meanwhile.
@@ -358,9 +414,10 @@ void TPictureStore::Begin(const QString& key, TEntry& entry)
             entry.result = NoThreadLeft(deviceFull ? &waitingThere : nullptr);
         return;
     }
-    ++m_decodes;
+    if (!look)
+        ++m_decodes;
     entry.reading = true;
-    m_threads->queue.push_back({key, entry.source, decode, m_decoder, m_identify});
+    m_threads->queue.push_back({key, entry.source, decode, m_decoder, m_identify, look, entry.identity, entry.file});
     m_threads->work.notify_one();
 }
 
@@ -392,18 +449,16 @@ void TPictureStore::CheckDeadlines()
         PastDeadline(started.file, started.decode);
 }
 
-QHash<QString, TPictureStore::TEntry>::iterator TPictureStore::Answered(const QString& file, uint64_t decode,
-                                                                       const TFileIdentity& identity)
+QHash<QString, TPictureStore::TEntry>::iterator TPictureStore::Answered(const QString& key, uint64_t decode)
 {
     m_started.erase(std::remove_if(m_started.begin(), m_started.end(),
                                    [decode](const TStarted& s) { return s.decode == decode; }),
                     m_started.end());
-    auto it = m_entries.find(file);
+    auto it = m_entries.find(key);
     // Forgotten or read anew meanwhile; one given up at its deadline is taken after all.
     if (it == m_entries.end() || it->decode != decode || !it->reading)
         return m_entries.end();
     it->reading = false;
-    it->identity = identity;
     return it;
 }
 
@@ -425,15 +480,17 @@ void TPictureStore::PastDeadline(const QString& file, uint64_t decode)
         m_threads->ended.notify_all();
     }
     const auto it = m_entries.find(file);
-    m_waitingReads.emplace_back(decode, it != m_entries.end() ? it->source.File : QString());
+    m_waitingReads.emplace_back(decode, it == m_entries.end() ? QString()
+                                        : it->file.isEmpty()  ? it->source.File
+                                                              : it->file);
     // A picture read before stays shown.
     if (it != m_entries.end() && it->decode == decode && it->reading && it->result.State != TPictureState::Shown) {
         it->givenUp = true;
-        Answer(*it,
+        Answer(file, *it,
                NotShownFor(Lang3Q("es zu lesen dauert länger als %1 Sekunden", "reading it takes longer than %1 seconds",
                                   "sa lecture prend plus de %1 secondes")
                                .arg(m_deadlineMs / 1000)),
-               true);
+               TAnswer::Provisional);
     }
     for (const TDecodeJob& job : unserved) {
         const auto waiting = m_entries.find(job.key);
@@ -442,20 +499,21 @@ void TPictureStore::PastDeadline(const QString& file, uint64_t decode)
         waiting->reading = false;
         waiting->noThread = true;
         if (waiting->result.State != TPictureState::Shown)
-            Answer(*waiting, NoThreadLeft(), true);
+            Answer(job.key, *waiting, NoThreadLeft(), TAnswer::Provisional);
     }
 }
 
-void TPictureStore::Refused(const QString& file, uint64_t decode, const TFileIdentity& identity)
+void TPictureStore::Refused(const QString& key, uint64_t decode, const TFileIdentity& seen)
 {
-    const auto it = Answered(file, decode, identity);
+    const auto it = Answered(key, decode);
     if (it == m_entries.end())
         return;
+    it->seen = seen;
     // Refused again at once while the reads there wait, without a thread; read if one ended
-    // meanwhile.
-    Begin(file, *it);
-    if (it->noThread && it->result.State != TPictureState::Shown)
-        Answer(*it, it->result, true);
+    // meanwhile. Whoever waits takes what there is (a picture kept stays).
+    Begin(key, *it);
+    if (it->noThread)
+        Answer(key, *it, it->result, TAnswer::Provisional);
 }
 
 void TPictureStore::LetGoEnded(uint64_t decode)
@@ -473,19 +531,31 @@ void TPictureStore::ServesAgain()
             Begin(it.key(), *it);
 }
 
-void TPictureStore::Arrived(const QString& file, uint64_t decode, QList<QImage> pictures, const QString& why,
-                            const TFileIdentity& identity)
+void TPictureStore::Arrived(const QString& key, uint64_t decode, TDecoded decoded)
 {
-    const auto it = Answered(file, decode, identity);
+    const auto it = Answered(key, decode);
     if (it == m_entries.end())
         return;
     it->givenUp = false;
+    it->seen = decoded.identity;
+    if (decoded.unchanged) {
+        // Nothing read: asked meanwhile, looked at once more; else whoever waits for the file as it
+        // is now takes what is kept.
+        if (it->askedAgain)
+            Begin(key, *it);
+        else
+            Answer(key, *it, it->result, TAnswer::Unchanged);
+        return;
+    }
+    it->identity = decoded.identity;
+    it->file = decoded.file;
     TFilePicture result;
     // What is kept counts against the bound, the bytes a picture was decoded from too, whether
     // it is shown or not.
     qint64 bytes = it->source.Bytes.size();
+    QList<QImage>& pictures = decoded.pictures;
     if (pictures.isEmpty() || pictures.front().isNull() || pictures.front().height() <= 0) {
-        result = NotShownFor(why);
+        result = NotShownFor(decoded.why);
     } else {
         result.State = TPictureState::Shown;
         for (QImage& picture : pictures) {
@@ -504,27 +574,33 @@ void TPictureStore::Arrived(const QString& file, uint64_t decode, QList<QImage> 
         m_used.splice(m_used.end(), m_used, it->used);
     } else {
         it->kept = true;
-        it->used = m_used.insert(m_used.end(), file);
+        it->used = m_used.insert(m_used.end(), key);
     }
     it->bytes = bytes;
     m_keptBytes += bytes;
-    Answer(*it, std::move(result));
+    const bool askedAgain = it->askedAgain;
+    Answer(key, *it, std::move(result));
     KeepWithinBounds();
+    // Asked while it was read: the file may have changed after its stat.
+    if (const auto again = m_entries.find(key); askedAgain && again != m_entries.end() && !again->reading)
+        Begin(key, *again);
 }
 
-void TPictureStore::Answer(TEntry& entry, TFilePicture result, bool provisional)
+void TPictureStore::Answer(const QString& key, TEntry& entry, TFilePicture result, TAnswer how)
 {
     entry.result = std::move(result);
     // A callback may ask again or forget: it runs on what was waiting, taken out first.
     std::vector<TWaiting> waiting = std::move(entry.waiting);
     entry.waiting.clear();
-    if (provisional)
+    if (how == TAnswer::Provisional)
         for (const TWaiting& w : waiting)
             if (w.context)
                 entry.waiting.push_back(w);
+    const QString answering = std::exchange(m_answering, key);
     for (TWaiting& w : waiting)
-        if (w.context)
+        if (w.context && (how != TAnswer::Unchanged || w.now))
             w.ready();
+    m_answering = answering;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "platform/Filer.h"
 #include "platform/Help.h"
 #include "platform/Paths.h"
+#include "platform/PictureStore.h"
 #include "platform/TimeText.h"
 
 #include <QDate>
@@ -290,22 +291,37 @@ void ShowHelp(int context)
 
 QString FindDataFile(const QString& name)
 {
+    return FindDataFile(name, Ctx().ProjectFolder, Ctx().ProgramFolder);
+}
+
+QString FindDataFile(const QString& name, const QString& projectFolder, const QString& programFolder)
+{
     QString f = name;
     f.replace(u'\\', u'/');
     f = f.mid(f.lastIndexOf(u'/') + 1);
 
     QString result = name.isEmpty() ? name : ResolvePath(name);
-    if (!Ctx().ProjectFolder.isEmpty() && !f.isEmpty()) {
-        const QString inProject = ResolvePath(f, Ctx().ProjectFolder);
+    if (!projectFolder.isEmpty() && !f.isEmpty()) {
+        const QString inProject = ResolvePath(f, projectFolder);
         if (FileExists(inProject))
             result = inProject;
     }
-    const QString inData = ProgramPath(QStringLiteral("Data/") + f);
+    const QString inData = ResolvePath(QStringLiteral("Data/") + f, programFolder);
     if (!f.isEmpty() && FileExists(inData))
         result = inData;
     if (!FileExists(result) && !name.isEmpty())
         result = inData;
     return result;
+}
+
+TPictureSource DataFilePicture(const QString& name)
+{
+    TPictureSource source(name);
+    const QString project = Ctx().ProjectFolder;
+    const QString program = Ctx().ProgramFolder;
+    source.Locate = [project, program](const QString& stored) { return FindDataFile(stored, project, program); };
+    source.Where = project + QChar(u'\0') + program;
+    return source;
 }
 
 QString ResolveDataFileToWrite(QString& name)

@@ -379,6 +379,7 @@ TEST(PictureStoreTest, AChangedFileIsReadAnewAndAnUnchangedOneNotAgain)
         store.WaitForDecodes();
         for (int ask = 0; ask < 3; ++ask)
             EXPECT_EQ(width(), 10);
+        store.WaitForDecodes();  // their looks, before the file changes
         EXPECT_EQ(store.Decodes(), 1);
 
         write(20, inPlace);
@@ -392,6 +393,7 @@ TEST(PictureStoreTest, AChangedFileIsReadAnewAndAnUnchangedOneNotAgain)
         store.WaitForDecodes();
         EXPECT_EQ(called, 1);
         EXPECT_EQ(width(), 20);
+        store.WaitForDecodes();
         EXPECT_EQ(store.Decodes(), 2);
 
         write(30, inPlace);
