@@ -12,8 +12,11 @@
 // projector of 400 x 300 that shows, painted: the slide brought to its size too.
 // ProjectorPaletted/kind: the same painted change between two large pictures, 0 and 1 of 2048 x
 // 2048 at 1 and 8 bits a pixel, 2 of 8192 x 4096 at 1 bit, 3 of 2048 x 2048 at 24 bits (as
-// measured against): the slide brought down from the picture as kept. Its instructions are what
-// counts, in every thread (Qt smooths in threads of its own): docs/benchmarks.md says how.
+// measured against): the slide brought down from the picture as kept. ProjectorChanges2/kind and
+// ProjectorChanges12/kind: the painted change of ProjectorPaint/3 and /4 (kind 0 and 1) and of
+// ProjectorPaletted/0 to /3 (kind 2 to 5), made 2 and 12 times, for counting one change's
+// instructions in every thread (Qt smooths in threads of its own, the store looks at the file in
+// one of its own): scripts/count_instructions.sh pictures 'ProjectorChanges%N/0/' 2 12 BUILD...
 // PanelIcon: the front panel given its icon file. Times per operation; none may grow.
 // WindowDecode/kind: a large picture that the project names or holds, from the asking until the
 // window has taken it (0 the front panel's icon from an 8192 x 4096 arithmetic-coded progressive
@@ -232,6 +235,20 @@ void BM_ProjectorPaletted(benchmark::State& state)
 }
 
 BENCHMARK(BM_ProjectorPaletted)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// The painted change of ProjectorPaint/3 and /4 (kind 0 and 1) and of ProjectorPaletted/0 to /3
+// (kind 2 to 5), made a fixed number of times, for counting instructions.
+void BM_ProjectorChanges(benchmark::State& state)
+{
+    const int kind = int(state.range(0));
+    const QString(&pictures)[2] = kind < 2 ? Files().pictures[kind + 3] : LargePictures(kind - 2);
+    const QString programFolder = std::exchange(Ctx().ProgramFolder, QFileInfo(pictures[0]).path() + u'/');
+    ProjectorSteps(state, pictures, true);
+    Ctx().ProgramFolder = programFolder;
+}
+
+BENCHMARK(BM_ProjectorChanges)->Name("ProjectorChanges2")->DenseRange(0, 5)->Iterations(2);
+BENCHMARK(BM_ProjectorChanges)->Name("ProjectorChanges12")->DenseRange(0, 5)->Iterations(12);
 
 void BM_PanelIcon(benchmark::State& state)
 {

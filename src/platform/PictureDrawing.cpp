@@ -92,10 +92,15 @@ QImage Converted(const QImage& picture, QSize size, const QRect& part, std::opti
     return out;
 }
 
-// The numbers of the eight pixels of each byte of a picture of 1 bit a pixel: the first in its
-// high bit (Mono) or its low bit (MonoLSB).
-const std::array<std::array<uint8_t, 8>, 256>& BitsOfBytes(QImage::Format format)
+// The numbers of row `y` of the picture, one byte each (those of 8 bits a pixel as they are; those
+// of bits put in `numbers`, eight at a time: room for the picture's width rounded up to 8).
+const uchar* NumbersOfRow(const QImage& picture, int y, std::vector<uint8_t>& numbers)
 {
+    const uchar* from = picture.constScanLine(y);
+    const QImage::Format format = picture.format();
+    if (format != QImage::Format_Mono && format != QImage::Format_MonoLSB)
+        return from;
+    // Eight pixels a byte, the first in its high bit (Mono) or its low bit (MonoLSB).
     static const auto bits = [] {
         std::array<std::array<std::array<uint8_t, 8>, 256>, 2> table{};
         for (int b = 0; b < 256; ++b)
@@ -105,231 +110,100 @@ const std::array<std::array<uint8_t, 8>, 256>& BitsOfBytes(QImage::Format format
             }
         return table;
     }();
-    return bits[format == QImage::Format_MonoLSB ? 1 : 0];
-}
-
-// The numbers of row `y` of the picture, one byte each.
-void NumbersOfRow(const QImage& picture, int y, std::vector<uint8_t>& numbers)
-{
-    const uchar* from = picture.constScanLine(y);
-    const int width = picture.width();
-    const QImage::Format format = picture.format();
-    if (format != QImage::Format_Mono && format != QImage::Format_MonoLSB) {
-        std::memcpy(numbers.data(), from, size_t(width));
-        return;
-    }
-    const auto& order = BitsOfBytes(format);
-    int x = 0;
-    for (; x + 8 <= width; x += 8)
+    const auto& order = bits[format == QImage::Format_MonoLSB ? 1 : 0];
+    for (size_t x = 0; x < numbers.size(); x += 8)
         std::memcpy(numbers.data() + x, order[from[x >> 3]].data(), 8);
-    if (x < width)
-        std::memcpy(numbers.data() + x, order[from[x >> 3]].data(), size_t(width - x));
+    return numbers.data();
 }
 
 // What the drawings keep in all, counted in the window's thread (where they paint).
 qint64 g_keptInAll = 0;
 
-// Where a pixel drawn lies over the picture's, one way (columns or rows), measured in steps of
-// which a pixel of the picture is `drawn` long and one drawn `whole` (the picture's count): the
-// picture's pixels wholly under it, [first, end), and those across its borders with their shares.
-struct TSpan {
-    int first, end;
-    int before, after;  // the pixel across its first and its last border
-    qint64 beforeShare, afterShare;
+// A colour's four channels (blue, green, red, alpha: a QRgb's bytes in order), added and
+// multiplied at once.
+using TChannels = float __attribute__((vector_size(16)));
+using TWhole = int __attribute__((vector_size(16)));
+
+// Where a pixel drawn ends over the picture's, one way (`whole` of them brought to `drawn`, no
+// more): the last of the picture's pixels under it, and the share of that one under the next
+// pixel drawn (none where they end together).
+struct TEnd {
+    size_t last;
+    float share;
 };
 
-std::vector<TSpan> SpansOf(qint64 whole, qint64 drawn)
+std::vector<TEnd> EndsOf(qint64 whole, qint64 drawn)
 {
-    std::vector<TSpan> spans(static_cast<size_t>(drawn));
+    std::vector<TEnd> ends(static_cast<size_t>(drawn));
     for (qint64 o = 0; o < drawn; ++o) {
-        const qint64 from = o * whole, to = (o + 1) * whole;
-        spans[size_t(o)] = {int((from + drawn - 1) / drawn), int(to / drawn), int(from / drawn), int(to / drawn),
-                            from % drawn ? drawn - from % drawn : 0, to % drawn};
+        // A pixel of the picture is `drawn` long, one drawn `whole`.
+        const qint64 end = (o + 1) * whole, last = (end - 1) / drawn;
+        ends[size_t(o)] = {size_t(last), float((last + 1) * drawn - end) / float(drawn)};
     }
-    return spans;
+    return ends;
 }
 
-// The four channels of a colour, 16 bits apart (alpha, red, green, blue from the top): sums of up
-// to 257 colours stay apart. Then two words of two channels each, 32 bits apart (red and blue,
-// alpha and green), whose sums stay apart up to 16 million colours.
-uint64_t Spread(QRgb c)
-{
-    return uint64_t(qAlpha(c)) << 48 | uint64_t(qRed(c)) << 32 | uint64_t(qGreen(c)) << 16 | uint64_t(qBlue(c));
-}
-
-constexpr int kSpreadSums = 257;
-
-// The fewest pixels of a picture of bytes to a pixel drawn that are brought down from its numbers
-// (measured: a 400 x 300 slide of 1024 x 768 pixels, 6.6 to one, costs 11 % more so than
-// converted whole and smoothed by Qt; one of 2048 x 2048, 47 to one, less than half).
-constexpr qint64 kShrunkFromDrawn = 8;
-constexpr uint64_t kPairLanes = 0x0000FFFF0000FFFF;
-
-struct TPairs {
-    uint64_t redBlue = 0, alphaGreen = 0;
-    void Add(uint64_t spread, uint64_t times)
-    {
-        redBlue += (spread & kPairLanes) * times;
-        alphaGreen += (spread >> 16 & kPairLanes) * times;
-    }
-    void Add(const TPairs& other)
-    {
-        redBlue += other.redBlue;
-        alphaGreen += other.alphaGreen;
-    }
-    // Channel k (alpha, red, green, blue).
-    uint64_t operator[](size_t k) const { return ((k % 2 ? redBlue : alphaGreen) >> (k < 2 ? 32 : 0)) & 0xFFFFFFFF; }
-};
-
-// Adds the colours of a row of numbers, and of a second where given, to each column's spread sum
-// (`anew`: makes them its sum), one pixel after the other: GCC would gather them in vector
-// registers, which without a gather instruction takes it three times the instructions (the empty
-// statement keeps it from that).
-template <bool anew>
-void AddRows(uint64_t* to, const uchar* first, const uchar* second, const uint64_t* spread, qint64 wide)
-{
-    for (qint64 x = 0; x < wide; ++x) {
-        const uint64_t colours = spread[first[x]] + (second ? spread[second[x]] : 0);
-        to[x] = anew ? colours : to[x] + colours;
-        asm("" ::: "memory");
-    }
-}
-
-// The same for rows of bits (a picture of 1 bit a pixel), eight pixels a byte: `byteSpread` holds
-// the colours of each byte's pixels spread, in their order.
-template <bool anew>
-void AddBitRows(uint64_t* to, const uchar* first, const uchar* second,
-                const std::array<uint64_t, 8>* byteSpread, qint64 wide)
-{
-    const auto add = [&](qint64 byte, int pixels) {
-        const uint64_t* a = byteSpread[first[byte]].data();
-        const uint64_t* b = second ? byteSpread[second[byte]].data() : nullptr;
-        uint64_t* into = to + 8 * byte;
-        for (int k = 0; k < pixels; ++k) {
-            const uint64_t colours = a[k] + (b ? b[k] : 0);
-            into[k] = anew ? colours : into[k] + colours;
-        }
-        asm("" ::: "memory");
-    };
-    for (qint64 byte = 0; byte < wide / 8; ++byte)
-        add(byte, 8);
-    if (wide % 8)
-        add(wide / 8, int(wide % 8));
-}
-
-// The columns under a pixel drawn, of a row of spread sums or of a row of numbers whose colours
-// are spread, each by its share (`whole` where it lies wholly under it). Each spread sum holds at
-// most 257 colours together with the others under the pixel.
-TPairs Across(const uint64_t* row, const TSpan& c, uint64_t whole)
-{
-    uint64_t inside = 0;
-    for (int x = c.first; x < c.end; ++x)
-        inside += row[x];
-    TPairs sum;
-    sum.Add(inside, whole);
-    if (c.beforeShare)
-        sum.Add(row[c.before], uint64_t(c.beforeShare));
-    if (c.afterShare)
-        sum.Add(row[c.after], uint64_t(c.afterShare));
-    return sum;
-}
-
-TPairs Across(const uchar* numbers, const uint64_t* spread, const TSpan& c, uint64_t whole)
-{
-    uint64_t inside = 0;
-    for (int x = c.first; x < c.end; ++x)
-        inside += spread[numbers[x]];
-    TPairs sum;
-    sum.Add(inside, whole);
-    if (c.beforeShare)
-        sum.Add(spread[numbers[c.before]], uint64_t(c.beforeShare));
-    if (c.afterShare)
-        sum.Add(spread[numbers[c.after]], uint64_t(c.afterShare));
-    return sum;
-}
-
-// The picture brought down to `size` (no larger than the picture either way), each pixel drawn
-// the mean of the colours of the picture's pixels under it, each as much as lies under it: the
-// colours mixed as Qt mixes them at 32 bits, from the numbers, with no picture of 32 bits of the
-// picture's size made. Each pixel of the picture is read once and costs an addition: the rows
-// wholly under a row drawn are summed column by column (as many at a time as let the columns under
-// a pixel drawn be summed spread), then those columns under each pixel drawn; a row across the
-// border of two rows drawn is summed under each pixel drawn once, for both. Null where more than
-// 256 columns lie under a pixel drawn, or a channel's sum under a row drawn would not fit in 32
-// bits (thousands of the picture's rows or columns drawn in one), and for a picture of bytes of
-// fewer than kShrunkFromDrawn pixels a pixel drawn: Qt converts bytes and smooths the result for
-// less than summing them costs under so few (bits it converts at a higher cost).
+// The picture brought down to `size` (no larger than the picture either way, nor the same),
+// each pixel drawn the mean of the colours of the picture's pixels under it, each as much as lies
+// under it: the colours mixed as Qt mixes them at 32 bits, from the numbers, with no copy of the
+// picture at 32 bits. Each row of the picture is read once and its colours added, column by
+// column, into the sums of the row drawn it lies under (a row across the border of two, by its
+// share into each); a row drawn whole is then summed across, each pixel from the columns under it.
 QImage Shrunk(const QImage& picture, QSize size)
 {
-    const qint64 wide = picture.width(), high = picture.height(), w = size.width(), h = size.height();
-    const qint64 mostColumns = (wide + w - 1) / w + 1, mostRows = (high + h - 1) / h + 1;
-    const bool bits = picture.depth() == 1;
-    if (mostColumns > kSpreadSums || uint64_t(255) * uint64_t(mostRows) * uint64_t(wide) >= (uint64_t(1) << 32) ||
-        (!bits && wide * high < kShrunkFromDrawn * w * h))
-        return QImage();
+    const size_t wide = size_t(picture.width()), w = size_t(size.width()), h = size_t(size.height());
     bool opaque = true;
     const std::vector<QRgb> colours = ColoursOf(picture, std::nullopt, &opaque);
     QImage out(size, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     if (out.isNull())
         return out;
-    std::vector<uint64_t> spread(colours.size());
-    std::transform(colours.begin(), colours.end(), spread.begin(), Spread);
-    const std::vector<TSpan> columns = SpansOf(wide, w), rows = SpansOf(high, h);
-    // The numbers of a row across a border: its bytes, or its bits one to a byte. The rows
-    // wholly under a row drawn are read as they are, a picture of bits byte by byte.
-    std::vector<uint8_t> numbers(bits ? size_t(wide) : 0);
-    const auto numbersOf = [&](int y) {
-        if (!bits)
-            return picture.constScanLine(y);
-        NumbersOfRow(picture, y, numbers);
-        return static_cast<const uchar*>(numbers.data());
-    };
-    // The rows wholly under a row drawn, summed spread column by column, so many at a time that
-    // the columns under a pixel drawn hold at most 257 colours; under each pixel drawn, their
-    // sums, and those of the rows across its first and last border.
-    const int rowsAtOnce = int(kSpreadSums / mostColumns);
-    std::vector<uint64_t> spreadColumns(static_cast<size_t>(wide));
-    std::vector<std::array<uint64_t, 8>> byteSpread(bits ? 256 : 0);
-    for (size_t b = 0; b < byteSpread.size(); ++b)
-        for (size_t k = 0; k < 8; ++k)
-            byteSpread[b][k] = spread[BitsOfBytes(picture.format())[b][k]];
-    const auto addRows = [&](int y, int stop, bool anew) {
-        const uchar* first = picture.constScanLine(y);
-        const uchar* second = y + 1 < stop ? picture.constScanLine(y + 1) : nullptr;
-        if (bits)
-            (anew ? AddBitRows<true> : AddBitRows<false>)(spreadColumns.data(), first, second, byteSpread.data(), wide);
-        else
-            (anew ? AddRows<true> : AddRows<false>)(spreadColumns.data(), first, second, spread.data(), wide);
-    };
-    std::vector<TPairs> inside(static_cast<size_t>(w)), above(static_cast<size_t>(w)), below(static_cast<size_t>(w));
-    const uint64_t all = uint64_t(wide) * uint64_t(high);
-    for (size_t r = 0; r < size_t(h); ++r) {
-        const TSpan& span = rows[r];
-        std::fill(inside.begin(), inside.end(), TPairs{});
-        for (int from = span.first; from < span.end;) {
-            const int stop = std::min(span.end, from + rowsAtOnce);
-            for (int y = from; y < stop; y += 2)
-                addRows(y, stop, y == from);
-            from = stop;
-            for (size_t o = 0; o < size_t(w); ++o)
-                inside[o].Add(Across(spreadColumns.data(), columns[o], uint64_t(w)));
+    std::vector<TChannels> channels(colours.size());
+    for (size_t i = 0; i < colours.size(); ++i)
+        channels[i] = TChannels{float(qBlue(colours[i])), float(qGreen(colours[i])), float(qRed(colours[i])),
+                                float(qAlpha(colours[i]))};
+    const TChannels* colour = channels.data();
+    const std::vector<TEnd> columns = EndsOf(qint64(wide), qint64(w)), rows = EndsOf(picture.height(), qint64(h));
+    // The sums of the rows under the row drawn, column by column, and the shares of the next.
+    std::vector<TChannels> under(wide), next(wide);
+    std::vector<uint8_t> numbers[2];
+    for (std::vector<uint8_t>& row : numbers)
+        row.resize(picture.depth() == 1 ? (wide + 7) / 8 * 8 : 0);
+    const float perPixel = float(w * h) / (float(wide) * float(picture.height()));
+    size_t y = 0;
+    for (size_t r = 0; r < h; ++r) {
+        const TEnd end = rows[r];
+        for (; y + 1 < end.last; y += 2) {
+            const uchar* a = NumbersOfRow(picture, int(y), numbers[0]);
+            const uchar* b = NumbersOfRow(picture, int(y) + 1, numbers[1]);
+            for (size_t x = 0; x < wide; ++x)
+                under[x] += colour[a[x]] + colour[b[x]];
         }
-        if (span.afterShare) {
-            const uchar* n = numbersOf(span.after);
-            for (size_t o = 0; o < size_t(w); ++o)
-                below[o] = Across(n, spread.data(), columns[o], uint64_t(w));
+        if (y < end.last) {
+            const uchar* a = NumbersOfRow(picture, int(y++), numbers[0]);
+            for (size_t x = 0; x < wide; ++x)
+                under[x] += colour[a[x]];
+        }
+        // The last row under it: its share under the next row drawn begins that one's sums.
+        const uchar* a = NumbersOfRow(picture, int(y++), numbers[0]);
+        for (size_t x = 0; x < wide; ++x) {
+            const TChannels shared = colour[a[x]] * end.share;
+            under[x] += colour[a[x]] - shared;
+            next[x] = shared;
         }
         auto* to = reinterpret_cast<QRgb*>(out.scanLine(int(r)));
-        for (size_t o = 0; o < size_t(w); ++o) {
-            uint64_t mean[4];
-            for (size_t k = 0; k < 4; ++k)
-                mean[k] = (inside[o][k] * uint64_t(h) + above[o][k] * uint64_t(span.beforeShare) +
-                           below[o][k] * uint64_t(span.afterShare) + all / 2) /
-                          all;
-            to[o] = qRgba(int(mean[1]), int(mean[2]), int(mean[3]), int(mean[0]));
+        TChannels carried{};
+        size_t x = 0;
+        for (size_t o = 0; o < w; ++o) {
+            TChannels sum = carried;
+            for (; x < columns[o].last; ++x)
+                sum += under[x];
+            carried = under[x++] * columns[o].share;
+            sum += under[x - 1] - carried;
+            // Rounded to the nearest: the mean lies within 0 and 255.
+            const TWhole mean = __builtin_convertvector(sum * perPixel + 0.5f, TWhole);
+            to[o] = QRgb(mean[0]) | QRgb(mean[1]) << 8 | QRgb(mean[2]) << 16 | QRgb(mean[3]) << 24;
         }
-        // The row across its last border is the next one's across its first.
-        above.swap(below);
+        under.swap(next);
     }
     return out;
 }
@@ -357,11 +231,12 @@ void TPictureDrawing::Draw(QPainter& painter, const QRect& target, const QImage&
     if (m_scaling == TScaling::Smooth) {
         if (!same) {
             // Colour numbers are smoothed as their colours: Qt's scaling of them keeps numbers,
-            // which it picks instead of mixing (and takes long to). A picture brought down both
-            // ways is mixed from its numbers (Shrunk), at what reading it once costs; where that
-            // does not pay, and one drawn larger (a few of its pixels), is converted whole first.
+            // which it picks instead of mixing (and takes long to). A picture brought down is
+            // mixed from its numbers (Shrunk); one drawn larger either way, or at its size, is
+            // converted whole first.
             const bool numbers = IsPictureOfNumbers(picture);
-            m_kept = numbers && drawn.width() <= picture.width() && drawn.height() <= picture.height()
+            m_kept = numbers && drawn != picture.size() && drawn.width() <= picture.width() &&
+                             drawn.height() <= picture.height()
                          ? Shrunk(picture, drawn)
                          : QImage();
             if (m_kept.isNull())
