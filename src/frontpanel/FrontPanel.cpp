@@ -884,8 +884,8 @@ void TFrontplatte::ShowIcon(const QString& chosenName)
         source.Locate = [program = source.Where](const QString& stored) {
             QString named = stored;
             named.replace(u'\\', u'/');
-            const QString local = ResolvePath(QFileInfo(named).fileName(), program);
-            return QFileInfo::exists(local) ? local : ResolvePath(stored);
+            const QString asStored = ResolvePath(stored);
+            return TPlaces{{ResolvePath(QFileInfo(named).fileName(), program), asStored}, asStored};
         };
         const TFilePicture found = PictureStore().Find(source, this, [this, name, chosenName] {
             if (m_iconAsked == name)

@@ -15,7 +15,9 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -35,13 +37,14 @@ TFileIdentity FileIdentity(const QString& file)
         identity.inode = status.st_ino;
         identity.size = status.st_size;
         identity.changed = status.st_ctim;
+        identity.regular = S_ISREG(status.st_mode);
     }
     return identity;
 }
 
 } // namespace
 
-// Where a source's picture is kept: a file's by its name, one found by Locate by the name and the
+// Where a source's picture is kept: a file's by its name, one Locate places by the name and the
 // folders looked in, an icon's by the name marked (no name holds a NUL), a size brought to by a
 // mark of its own. Bytes by their size and hash, and among other bytes of that size and hash by
 // their place in a row of keys numbered on: the bytes themselves decide, the first entry of the
@@ -108,17 +111,43 @@ struct TDecodeJob {
     bool look = false;
     TFileIdentity known;
     QString knownFile;
+    std::optional<TPlaces> places;  // where the name may stand for a file, where known
 };
 
 struct TPictureStore::TDecoded {
     QList<QImage> pictures;
     QString why;
-    QString file;  // as found
+    QString file;  // the place found
     TFileIdentity identity;
+    std::optional<TPlaces> places;  // found by this decode
     bool look = false;
     bool unchanged = false;  // a look that found the file known: nothing read
     bool refused = false;    // too many reads wait on its file system: nothing read
 };
+
+// Where a decode or look waits: the file system of its file, where a look at it found one, and
+// its folder as named (for a name still to be placed, the folders it is looked for in), which
+// tells where a look waits before its file system is known: all of a folder lie on one.
+struct TWaitsAt {
+    std::optional<dev_t> device;
+    QString folder;
+    bool operator%(const TWaitsAt& other) const
+    {
+        return (device && other.device && *device == *other.device) || (!folder.isEmpty() && folder == other.folder);
+    }
+};
+
+TWaitsAt WaitsAt(const TPictureSource& source, const QString& file, const TFileIdentity& identity)
+{
+    TWaitsAt at;
+    if (identity.size >= 0)
+        at.device = identity.device;
+    const QString named = file.isEmpty() && !source.Locate ? source.File : file;
+    at.folder = named.isEmpty() ? source.Where : named.left(std::max<qsizetype>(named.lastIndexOf(u'/'), 0));
+    while (at.folder.size() > 1 && at.folder.endsWith(u'/'))
+        at.folder.chop(1);
+    return at;
+}
 
 struct TPictureStore::TThreads {
     std::mutex lock;
@@ -126,9 +155,8 @@ struct TPictureStore::TThreads {
     std::condition_variable ended;  // a decode ended or was given up
     std::deque<TDecodeJob> queue;
     std::unordered_set<uint64_t> running;  // the decodes of the threads serving, not let go
-    // The decodes reading a file that was found and the looks at a file kept, let go or not, and
-    // the device it is on.
-    std::unordered_map<uint64_t, dev_t> reading;
+    // The decodes and looks at a file, let go or not, and where they wait.
+    std::unordered_map<uint64_t, TWaitsAt> reading;
     QObject* receiver = nullptr;           // the store's; null once the store is gone
     TPictureStore* store = nullptr;
     int serving = 0;  // kThreads once the threads began, unless kMaxThreads are reached
@@ -136,18 +164,34 @@ struct TPictureStore::TThreads {
     int decoding = 0;  // threads holding a job, until everything of it is let go
     std::atomic<int> looksRead{0};  // looks that found their file changed and read it
 
-    // The let-go decodes and looks still at a file on the device.
-    std::vector<uint64_t> WaitingOn(dev_t device) const
+    // The let-go decodes and looks still waiting where `at` would.
+    std::vector<uint64_t> WaitingAt(const TWaitsAt& at) const
     {
         std::vector<uint64_t> waiting;
         for (const auto& [decode, on] : reading)
-            if (on == device && !running.contains(decode))
+            if (on % at && !running.contains(decode))
                 waiting.push_back(decode);
         return waiting;
     }
+    bool Full(const TWaitsAt& at) const { return WaitingAt(at).size() >= std::size_t(kMaxWaitingOnDevice); }
 };
 
 namespace {
+
+// The place of a file source and what it is there: the first of its places that is a regular
+// file, else the one named where none is; each place looked at once.
+std::pair<QString, TFileIdentity> Look(const TPlaces& places, const TPictureStore::TIdentify& identify)
+{
+    std::optional<TFileIdentity> none;
+    for (const QString& file : places.Files) {
+        const TFileIdentity identity = identify(file);
+        if (identity.regular)
+            return {file, identity};
+        if (file == places.None)
+            none = identity;
+    }
+    return {places.None, none ? *none : identify(places.None)};
+}
 
 // The job's pictures as they are kept: those of colour numbers or grey levels (1 or 8 bits a
 // pixel) as decoded, the others at 32 bits, premultiplied where they have alpha, so that they are
@@ -178,13 +222,13 @@ void TPictureStore::Serve(std::shared_ptr<TThreads> t)
         TDecodeJob job = std::move(t->queue.front());
         t->queue.pop_front();
         t->running.insert(job.decode);
-        // A look counts on the file system of the file known from its start: where its stat
-        // waits, that file system is known to wait. Where too many wait there already, it does
-        // not look.
-        const bool knownFull = job.look && job.known.size >= 0 &&
-                               t->WaitingOn(job.known.device).size() >= std::size_t(kMaxWaitingOnDevice);
-        if (job.look && job.known.size >= 0 && !knownFull)
-            t->reading.emplace(job.decode, job.known.device);
+        // A decode or look counts where its file was known to be from its start: where its stat
+        // waits, it is known to wait there. Where too many wait there already, it does not look.
+        const bool file = job.source.Bytes.isEmpty();
+        const TWaitsAt at = WaitsAt(job.source, job.knownFile, job.known);
+        const bool knownFull = file && t->Full(at);
+        if (file && !knownFull)
+            t->reading.emplace(job.decode, at);
         ++t->decoding;
         TPictureStore* store = t->store;
         QString key = std::move(job.key);
@@ -199,25 +243,26 @@ void TPictureStore::Serve(std::shared_ptr<TThreads> t)
         if (knownFull) {
             decoded.identity = job.known;
         } else if (job.source.Bytes.isEmpty()) {
-            decoded.file = job.source.Locate ? job.source.Locate(job.source.File) : job.source.File;
-            decoded.identity = job.identify(decoded.file);
+            // A name is placed once while its picture is kept (placing it may list folders).
+            if (job.source.Locate && !job.places)
+                decoded.places = job.places = job.source.Locate(job.source.File);
+            std::tie(decoded.file, decoded.identity) =
+                Look(job.places ? *job.places : TPlaces{{job.source.File}, job.source.File}, job.identify);
         }
         decoded.unchanged = !knownFull && job.look && decoded.identity == job.known && decoded.file == job.knownFile;
         // Where too many reads wait on its file system, the file is not read: this one would wait
         // too. Asked here, after the stat, as the window's thread does not stat a file.
         held.lock();
         t->reading.erase(decode);
-        const bool found = decoded.identity.size >= 0;
-        decoded.refused = knownFull || (!decoded.unchanged && found &&
-                                        t->WaitingOn(decoded.identity.device).size() >= std::size_t(kMaxWaitingOnDevice));
-        if (found && !decoded.refused && !decoded.unchanged)
-            t->reading.emplace(decode, decoded.identity.device);
+        const TWaitsAt found = WaitsAt(job.source, decoded.file, decoded.identity);
+        decoded.refused = knownFull || (!decoded.unchanged && decoded.identity.size >= 0 && t->Full(found));
+        if (file && !decoded.refused && !decoded.unchanged)
+            t->reading.emplace(decode, found);
         held.unlock();
         if (!decoded.refused && !decoded.unchanged) {
             if (job.look)
                 ++t->looksRead;
             job.source.File = decoded.file;
-            job.source.Locate = nullptr;
             decoded.pictures = Decoded(std::move(job), &decoded.why);
         }
         job = {};
@@ -302,6 +347,18 @@ TPictureStore::TThreadCount TPictureStore::Threads() const
     return {m_threads->serving, m_threads->letGo};
 }
 
+namespace {
+
+TFilePicture NotShownFor(QString why)
+{
+    TFilePicture picture;
+    picture.State = TPictureState::NotShown;
+    picture.Why = std::move(why);
+    return picture;
+}
+
+} // namespace
+
 TFilePicture TPictureStore::Find(const TPictureSource& source, QObject* context, std::function<void()> ready, bool now)
 {
     const QString key = KeyOf(source);
@@ -326,9 +383,11 @@ TFilePicture TPictureStore::Find(const TPictureSource& source, QObject* context,
         waits->now = waits->now || now;
     else if ((entry.reading || entry.noThread) && ready)
         entry.waiting.push_back({context, std::move(ready), now});
-    TFilePicture found = entry.result;
+    // The picture kept is not the file as it is now where its look cannot answer.
+    const bool notNow = now && entry.kept && !entry.notNow.isEmpty();
+    TFilePicture found = notNow ? NotShownFor(entry.notNow) : entry.result;
     found.File = entry.file.isEmpty() ? entry.source.File : entry.file;
-    found.ReadAnew = entry.reading && entry.kept;
+    found.ReadAnew = entry.reading && entry.kept && !notNow;
     return found;
 }
 
@@ -349,18 +408,6 @@ QHash<QString, TPictureStore::TEntry>::iterator TPictureStore::Erase(QHash<QStri
     }
     return m_entries.erase(it);
 }
-
-namespace {
-
-TFilePicture NotShownFor(QString why)
-{
-    TFilePicture picture;
-    picture.State = TPictureState::NotShown;
-    picture.Why = std::move(why);
-    return picture;
-}
-
-} // namespace
 
 TFilePicture TPictureStore::NoThreadLeft(const std::vector<uint64_t>* decodes) const
 {
@@ -393,6 +440,7 @@ void TPictureStore::Begin(const QString& key, TEntry& entry)
     entry.noThread = false;
     entry.givenUp = false;
     entry.askedAgain = false;
+    entry.notNow.clear();
     const bool look = entry.kept && entry.source.Bytes.isEmpty();
     const std::lock_guard<std::mutex> held(m_threads->lock);
     if (!m_spawned) {
@@ -402,22 +450,26 @@ void TPictureStore::Begin(const QString& key, TEntry& entry)
     }
     // A file on a file system where too many reads wait, as a decode of it found it, is not read
     // or looked at either, and names those reads.
-    const std::vector<uint64_t> waitingThere =
-        entry.source.Bytes.isEmpty() && entry.seen.size >= 0 ? m_threads->WaitingOn(entry.seen.device)
-                                                             : std::vector<uint64_t>();
+    const std::vector<uint64_t> waitingThere = entry.source.Bytes.isEmpty()
+                                                   ? m_threads->WaitingAt(WaitsAt(entry.source, entry.file, entry.seen))
+                                                   : std::vector<uint64_t>();
     const bool deviceFull = waitingThere.size() >= std::size_t(kMaxWaitingOnDevice);
     if (m_threads->serving == 0 || deviceFull) {
         // Read once a thread serves again; a picture read before is shown meanwhile.
         entry.noThread = true;
         entry.reading = false;
+        const TFilePicture refused = NoThreadLeft(deviceFull ? &waitingThere : nullptr);
         if (entry.result.State != TPictureState::Shown)
-            entry.result = NoThreadLeft(deviceFull ? &waitingThere : nullptr);
+            entry.result = refused;
+        else
+            entry.notNow = refused.Why;
         return;
     }
     if (!look)
         ++m_decodes;
     entry.reading = true;
-    m_threads->queue.push_back({key, entry.source, decode, m_decoder, m_identify, look, entry.identity, entry.file});
+    m_threads->queue.push_back(
+        {key, entry.source, decode, m_decoder, m_identify, look, entry.identity, entry.file, entry.places});
     m_threads->work.notify_one();
 }
 
@@ -483,14 +535,18 @@ void TPictureStore::PastDeadline(const QString& file, uint64_t decode)
     m_waitingReads.emplace_back(decode, it == m_entries.end() ? QString()
                                         : it->file.isEmpty()  ? it->source.File
                                                               : it->file);
-    // A picture read before stays shown.
-    if (it != m_entries.end() && it->decode == decode && it->reading && it->result.State != TPictureState::Shown) {
-        it->givenUp = true;
-        Answer(file, *it,
-               NotShownFor(Lang3Q("es zu lesen dauert länger als %1 Sekunden", "reading it takes longer than %1 seconds",
-                                  "sa lecture prend plus de %1 secondes")
-                               .arg(m_deadlineMs / 1000)),
-               TAnswer::Provisional);
+    // A picture read before stays shown; who takes the file only as it is now is told.
+    if (it != m_entries.end() && it->decode == decode && it->reading) {
+        const QString why = Lang3Q("es zu lesen dauert länger als %1 Sekunden", "reading it takes longer than %1 seconds",
+                                   "sa lecture prend plus de %1 secondes")
+                                .arg(m_deadlineMs / 1000);
+        if (it->result.State != TPictureState::Shown) {
+            it->givenUp = true;
+            Answer(file, *it, NotShownFor(why), TAnswer::Provisional);
+        } else {
+            it->notNow = why;
+            Answer(file, *it, it->result, TAnswer::Provisional);
+        }
     }
     for (const TDecodeJob& job : unserved) {
         const auto waiting = m_entries.find(job.key);
@@ -537,7 +593,10 @@ void TPictureStore::Arrived(const QString& key, uint64_t decode, TDecoded decode
     if (it == m_entries.end())
         return;
     it->givenUp = false;
+    it->notNow.clear();
     it->seen = decoded.identity;
+    if (decoded.places)
+        it->places = std::move(decoded.places);
     if (decoded.unchanged) {
         // Nothing read: asked meanwhile, looked at once more; else whoever waits for the file as it
         // is now takes what is kept.

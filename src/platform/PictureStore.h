@@ -8,11 +8,13 @@
 // A file's picture is kept with the identity of the file it was read from (device, inode, size,
 // change time, as the decode found them before reading). The window's thread never looks at a
 // file: each ask of a kept picture is answered at once with it, and a thread of the store's looks
-// at the file (one stat, and first where a project's data file lies, where the ask says so); a
-// file changed since is read anew there, and whoever asked is called when the new picture has
-// come (one who takes the file only as it is now, also when the look found it unchanged). An
-// unchanged file is not read again; an ask while the file is looked at or read has it looked at
-// once more after that.
+// at the file (one stat; for a name that may stand for one of a few files, as a project's data
+// file, one stat of each place it may lie in, which that thread finds once for the name); a file
+// changed since is read anew there, and whoever asked is called when the new picture has come.
+// One who takes the file only as it is now is not given the picture kept until a look found the
+// file unchanged, and where no look can be made in time (it waits past its deadline, or its file
+// system is one where reads wait) is told so. An unchanged file is not read again; an ask while
+// the file is looked at or read has it looked at once more after that.
 // A picture of 1 or 8 bits a pixel (colour numbers, grey levels) is kept as it was decoded, and
 // is converted only where it is drawn (platform/PictureDrawing.h); others are kept at 32 bits.
 // A decode or look still running kDeadlineMs after it began is given up: a picture not yet there
@@ -42,6 +44,7 @@
 #include <QSize>
 #include <QDeadlineTimer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include "platform/Picture.h"
@@ -53,6 +56,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -63,8 +67,15 @@ struct TFilePicture {
     QImage Picture;         // when Shown, not as an icon: as kept (see above), shared
     QIcon Icon;             // when Shown and asked for as an icon: each size the file brings
     QString Why;            // when NotShown
-    QString File;           // the file it is of: as Locate found it, once it has; else as asked
+    QString File;           // the file it is of: the place a look found it in, once one has; else as asked
     bool ReadAnew = false;  // kept, its file looked at or read anew (see TPictureStore::Find)
+};
+
+// Where a name may stand for a file: the first of Files that is a regular file; where none is,
+// None (the file named where the picture is not shown).
+struct TPlaces {
+    QStringList Files;
+    QString None;
 };
 
 // What is decoded: a file's picture, an icon file's pictures, or the bytes of a picture.
@@ -78,10 +89,11 @@ struct TPictureSource {
     TPictureUse Use = TPictureUse::Shown;  // Icon: each size, as ReadIconFile
     QByteArray Bytes;                      // when not empty, these are decoded, not File
     QSize Size;  // when valid: the picture is brought to this size (its proportions not kept)
-    // When given, File is a name as a project stores it, and the file read is the one Locate
-    // finds for it, in a thread of the store's, at each look (a project's data file, looked for
-    // in its folders). Where tells apart what it may find: the folders it looks in.
-    std::function<QString(const QString& name)> Locate;
+    // When given, File is a name as a project stores it (a project's data file, a file of the
+    // program's folder), and Locate gives the places it may stand for, in a thread of the
+    // store's, once while the picture is kept: each look stats them in turn. Where tells apart
+    // what it may find: the folders it looks in.
+    std::function<TPlaces(const QString& name)> Locate;
     QString Where;
 };
 
@@ -95,10 +107,12 @@ struct TFileIdentity {
     ino_t inode = 0;
     off_t size = -1;
     timespec changed{};
+    bool regular = false;  // a regular file
     bool operator==(const TFileIdentity& other) const
     {
         return device == other.device && inode == other.inode && size == other.size &&
-               changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+               changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec &&
+               regular == other.regular;
     }
 };
 
@@ -133,10 +147,11 @@ public:
     // not), and `ready` is called once it is there, unless `context` is gone by then; one call
     // a context, however often it asks meanwhile (the first `ready` given). A picture kept is
     // answered at once, and while a thread looks at its file (ReadAnew) `ready` is called when
-    // the file was read anew as it changed; where the asker takes the file only as it is `now`,
-    // also when it was found unchanged. A picture not shown for want of time or of a thread
-    // calls `ready` again once it is there. An ask from a `ready` being called starts no look:
-    // the file was just looked at.
+    // the file was read anew as it changed. An asker who takes the file only as it is `now` is
+    // called when it was found unchanged too, and while its look waits past its deadline or cannot
+    // be made for want of a thread is answered NotShown, saying so. A picture not shown for want
+    // of time or of a thread calls `ready` again once it is there. An ask from a `ready` being
+    // called starts no look: the file was just looked at.
     TFilePicture Find(const TPictureSource& source, QObject* context, std::function<void()> ready, bool now = false);
     TFilePicture Find(const QString& file, QObject* context, std::function<void()> ready, bool now = false)
     {
@@ -185,7 +200,9 @@ private:
         TFilePicture result;  // Coming until the first decode ends; then what the last one gave
         TFileIdentity identity;  // of the file, as the last decode of it found it
         TFileIdentity seen;      // as the last decode or look found it: its device is where it waits
-        QString file;            // the file that decode read (as Locate found it)
+        QString file;            // the file that decode read (the place a look found it in)
+        std::optional<TPlaces> places;  // where its name may stand for a file, once found
+        QString notNow;  // why the file is not looked at now, where its look cannot answer
         std::vector<TWaiting> waiting;  // called when it comes; still after a provisional answer
         uint64_t decode = 0;    // which decode (or look) answers it
         bool reading = false;   // that decode or look is queued or runs

@@ -92,9 +92,9 @@ void ShowHelp(int context);
 QString FindDataFile(const QString& name);
 // The same in the folders given (the project's, empty for none, and the program's), in any thread.
 QString FindDataFile(const QString& name, const QString& projectFolder, const QString& programFolder);
-// The picture of a data file, which the picture store's thread finds in the current folders at
-// each look: the window's thread does not look at the file, which may lie on a file system that
-// does not answer.
+// The picture of a data file, which the picture store's thread looks for in the current
+// folders (the places FindDataFile takes, found once for the name; each look stats them): the
+// window's thread does not look at the file, which may lie on a file system that does not answer.
 TPictureSource DataFilePicture(const QString& name);
 // Where a writer writes under its stored name: the name stays when its folder exists (a
 // relative name counts from the current folder), otherwise it becomes FindDataFile's. The

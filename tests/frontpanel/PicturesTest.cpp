@@ -26,6 +26,7 @@
 #include "platform/NotShownNotice.h"
 #include "platform/Picture.h"
 #include "platform/PictureStore.h"
+#include "shell/tools/ProgramPictures.h"
 #include "ui/Formats.h"
 #include "ui/PropertySheet.h"
 #include "widgets/BitmapList.h"
@@ -548,7 +549,8 @@ TEST_F(PicturesTest, APictureElementsPictureAndTheListsPreviewAreDecodedAwayFrom
     EXPECT_EQ(switchDialog.Image2->text(), PictureComingWord(file));
     EXPECT_FALSE(ok->isEnabled());
     QCoreApplication::processEvents();
-    // The elements' file, found as a data file, once for both; the list's and the switch's as chosen.
+    // The file the elements and the list's preview find as a data file, once for all, the
+    // missing one, and the switch's as chosen.
     EXPECT_EQ(PictureStore().Decodes() - before, 3);
 
     held.Release();
@@ -772,7 +774,8 @@ TEST_F(PicturesTest, EachPlaceShowsItsFileAsItIsNowReadAgainOnlyOnceItChanged)
     held.Release();
     QCoreApplication::processEvents();
     showsEverywhere(changed, 18);
-    // Read anew once as the elements' data file, once as the file the dialogs chose.
+    // Read anew once as the data file the elements and the list show, once as the file the
+    // switch dialog chose.
     EXPECT_EQ(PictureStore().Decodes(), decodes + 2);
     EXPECT_EQ(projector.width(), 173);  // 18 x 10 at 96 high
     EXPECT_EQ(held.inWindow, 0);
@@ -781,9 +784,12 @@ TEST_F(PicturesTest, EachPlaceShowsItsFileAsItIsNowReadAgainOnlyOnceItChanged)
 
 // A picture kept is answered at once, and a projector steps back to its kept slides at once, while
 // the file system they lie on answers no look at its files (a network share gone silent): the
-// window looks at no file, neither to ask whether it changed nor to find a project's data file,
-// and its longest gap stays short; the store's looks there wait past their deadline in threads
-// of their own, bounded. Run in a process of its own, whose looks at the share are held.
+// window looks at no file, neither to ask whether it changed nor to find a project's data file
+// (a projector's record read naming them too), nor the program's own pictures in a program
+// folder there, and its longest gap stays short; the store's looks there wait past their deadline
+// in threads of their own, bounded. The switch dialog, which takes a file only as it is now, is
+// told at that deadline that the file takes too long, and the person may go on. Run in a process
+// of its own, whose looks at the share are held.
 TEST_F(PicturesTest, AKeptPictureIsShownAtOnceWhileItsFileSystemDoesNotAnswer)
 {
     if (!InProcessOfItsOwn("TAVRINOL_SHARE_SILENT",
@@ -817,7 +823,32 @@ TEST_F(PicturesTest, AKeptPictureIsShownAtOnceWhileItsFileSystemDoesNotAnswer)
     const TLoopProbe probe;
     QElapsedTimer silence;
     silence.start();
+    {
+        TSchalter element;
+        TSchalterDlg switchDialog(element);
+        TScopedMessageResponder boxes;
+        QPushButton* const ok = OkButtonOf(switchDialog);
+        const qint64 shown = switchDialog.BildEin.cacheKey();
+        switchDialog.LoadUserPicture(true, a);
+        EXPECT_FALSE(ok->isEnabled());
+        // Told before the look comes back (held 3 s).
+        while (!ok->isEnabled() && silence.elapsed() < 2500)
+            QTest::qWait(10);
+        EXPECT_TRUE(ok->isEnabled());
+        EXPECT_EQ(switchDialog.BildEin.cacheKey(), shown);
+        const std::vector<TMessageRequest>& told = boxes.Requests();
+        EXPECT_EQ(told.size(), 1u);
+        EXPECT_EQ(told.empty() ? QString() : told.front().text,
+                  PictureNotShownText(QDir::toNativeSeparators(a), QStringLiteral("es zu lesen dauert länger als 0 Sekunden")));
+    }
     EXPECT_EQ(PictureStore().Find(a, nullptr, {}).State, TPictureState::Shown);
+    TProjektor read;
+    const QByteArray record = BytesOf([&projector](TWriter& writer) { projector.WriteElementData(writer); });
+    ReadBytes(record, [&read](TReader& reader) { read.ReadElementData(reader, 44); });
+    const QString programFolder = std::exchange(Ctx().ProgramFolder, dir.filePath(QStringLiteral("share")) + u'/');
+    ShowProgramIcon();
+    PictureStore().Find(TitlePictureSource(), nullptr, {});
+    Ctx().ProgramFolder = programFolder;
     projector.SetPictureIndex(1);
     QCoreApplication::processEvents();
     EXPECT_EQ(projector.width(), 115);  // a, 12 x 10

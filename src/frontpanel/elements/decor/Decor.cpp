@@ -388,13 +388,15 @@ void TLogo::TakePicture(bool chosen, TFit fit)
     // still the one named, and the name becomes the file's as found.
     TFilePicture found;
     found.State = TPictureState::NotShown;
-    if (const QString name = BildDatei; !name.isEmpty()) {
+    if (BildDatei != m_found || m_found.isEmpty())
+        m_named = BildDatei;
+    if (const QString name = m_named; !name.isEmpty()) {
         found = PictureStore().Find(DataFilePicture(name), this, [this, name, chosen, fit] {
-            if (BildDatei == name)
+            if (m_named == name)
                 TakePicture(chosen, fit);
         });
         if (found.State != TPictureState::Coming)
-            BildDatei = found.File;
+            BildDatei = m_found = found.File;
     }
     // The old picture goes first, so that its memory can take the new one.
     Picture = QImage();

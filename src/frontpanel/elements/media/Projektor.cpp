@@ -131,7 +131,7 @@ void TProjektor::ReadElementData(TReader& reader, uint8_t version)
     TReader::CheckCount(last, 0, int32_t(std::min<qint64>(reader.BytesLeft() / 2, 1 << 20)) - 1,
                         "pictures");
     for (int32_t k = 0; k <= last; ++k)
-        Pictures << FindDataFile(reader.ReadString());
+        Pictures << reader.ReadString();
 }
 
 int TProjektor::EditProperties()
