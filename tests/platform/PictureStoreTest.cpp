@@ -233,8 +233,8 @@ TEST(PictureStoreTest, ReadsHungOnOneFileSystemLeaveTheThreadsToTheOthers)
 // Looks whose stat hangs in one folder before their file system is known (a share gone silent,
 // new names asked for there) take only a share of the threads too: a further name there is
 // refused without a look, naming them, while a file elsewhere is read. Once the share answers,
-// its names are read; when it hangs again, the pictures kept there stay shown, and the looks at
-// them take no more than their share.
+// its names are read; when it hangs again, the pictures kept there stay shown, the looks at them
+// take no more than their share, and an ask for the file as it is now is told so.
 TEST(PictureStoreTest, LooksHungInOneFolderLeaveTheThreadsToTheOthers)
 {
     ResetContext();  // German
@@ -288,6 +288,23 @@ TEST(PictureStoreTest, LooksHungInOneFolderLeaveTheThreadsToTheOthers)
             EXPECT_EQ(store.Find(onShare(n), nullptr, {}).State, TPictureState::Shown) << n;
     HandleEventsUntil([&] { return store.Threads().LetGo >= share; });
     EXPECT_LE(store.Threads().LetGo, share + TPictureStore::kThreads);
+    // One who takes a file only as it is now is told that no look there answers in time, while
+    // the others are shown the picture kept.
+    const auto toldNow = [&](int n) {
+        const TFilePicture now = store.Find(onShare(n), nullptr, {}, true);
+        return now.State == TPictureState::NotShown && !now.Why.isEmpty();
+    };
+    const auto allToldNow = [&] {
+        for (int n = 1; n <= TPictureStore::kMaxThreads; ++n)
+            if (!toldNow(n))
+                return false;
+        return true;
+    };
+    HandleEventsUntil(allToldNow);
+    for (int n = 1; n <= TPictureStore::kMaxThreads; ++n) {
+        EXPECT_TRUE(toldNow(n)) << n;
+        EXPECT_EQ(store.Find(onShare(n), nullptr, {}).State, TPictureState::Shown) << n;
+    }
     EXPECT_EQ(local(QStringLiteral("/local/q.bmp")), TPictureState::Shown);
     answers->release();
     *silent = false;
