@@ -10,6 +10,13 @@
 // of 1 bit a pixel, 4 one of 8 bits). ProjectorShow/format: the projector's index moved to the
 // other of two pictures and the picture shown. ProjectorPaint/format (0 to 4): the same on a
 // projector of 400 x 300 that shows, painted: the slide brought to its size too.
+// ProjectorPaletted/kind: the same painted change between two large pictures, 0 and 1 of 2048 x
+// 2048 at 1 and 8 bits a pixel, 2 of 8192 x 4096 at 1 bit, 3 of 2048 x 2048 at 24 bits (as
+// measured against): the slide brought down from the picture as kept. ProjectorChanges2/kind and
+// ProjectorChanges12/kind: the painted change of ProjectorPaint/3 and /4 (kind 0 and 1) and of
+// ProjectorPaletted/0 to /3 (kind 2 to 5), made 2 and 12 times, for counting one change's
+// instructions in every thread (Qt smooths in threads of its own, the store looks at the file in
+// one of its own): scripts/count_instructions.sh pictures 'ProjectorChanges%N/0/' 2 12 BUILD...
 // PanelIcon: the front panel given its icon file. Times per operation; none may grow.
 // WindowDecode/kind: a large picture that the project names or holds, from the asking until the
 // window has taken it (0 the front panel's icon from an 8192 x 4096 arithmetic-coded progressive
@@ -49,12 +56,14 @@
 #include <QCoreApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 // The projector's picture is a widget of its own (its header, where this source builds against
 // a version that has it).
@@ -146,13 +155,23 @@ void BM_ElementPaint(benchmark::State& state)
 
 BENCHMARK(BM_ElementPaint)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
+// The projector's index moved to `index` and, `painted`, the picture painted: the part a person
+// waits for at each change (its own function, so that a profile shows it apart).
+[[gnu::noinline]] void ChangeShown(TProjektor& projector, int index, bool painted)
+{
+    projector.SetPictureIndex(index);
+    QApplication::processEvents();
+    if (painted)
+        projector.Image->repaint();
+}
+
 // The projector's index moved between its two pictures, decoded first (away from the window) and
 // kept: what is measured is the switch a person sees once they are there; `painted`, on a
 // projector of 400 x 300 shown and painted.
-void ProjectorSteps(benchmark::State& state, bool painted)
+void ProjectorSteps(benchmark::State& state, const QString (&pictures)[2], bool painted)
 {
     TProjektor projector;
-    projector.Pictures = {Files().pictures[state.range(0)][0], Files().pictures[state.range(0)][1]};
+    projector.Pictures = {pictures[0], pictures[1]};
     if (painted) {
         projector.resize(400, 300);
         projector.show();
@@ -166,10 +185,7 @@ void ProjectorSteps(benchmark::State& state, bool painted)
     int index = 2;
     for (auto _ : state) {
         index = 3 - index;
-        projector.SetPictureIndex(index);
-        QApplication::processEvents();
-        if (painted)
-            projector.Image->repaint();
+        ChangeShown(projector, index, painted);
     }
     if (projector.Image->isHidden())
         state.SkipWithError("the picture was not shown");
@@ -177,17 +193,62 @@ void ProjectorSteps(benchmark::State& state, bool painted)
 
 void BM_ProjectorShow(benchmark::State& state)
 {
-    ProjectorSteps(state, false);
+    ProjectorSteps(state, Files().pictures[state.range(0)], false);
 }
 
 BENCHMARK(BM_ProjectorShow)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BM_ProjectorPaint(benchmark::State& state)
 {
-    ProjectorSteps(state, true);
+    ProjectorSteps(state, Files().pictures[state.range(0)], true);
 }
 
 BENCHMARK(BM_ProjectorPaint)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// The large pictures, two of each kind, written when first asked for.
+const QString (&LargePictures(int kind))[2]
+{
+    static QTemporaryDir dir;
+    static QString pictures[4][2];
+    if (pictures[kind][0].isEmpty()) {
+        const QSize size = kind == 2 ? QSize(8192, 4096) : QSize(2048, 2048);
+        const QImage::Format format = kind == 1 ? QImage::Format_Indexed8
+                                      : kind == 3 ? QImage::Format_RGB32
+                                                  : QImage::Format_Mono;
+        for (int k = 0; k < 2; ++k) {
+            QFile file(dir.filePath(QStringLiteral("large%1-%2.bmp").arg(kind).arg(k)));
+            file.open(QIODevice::WriteOnly);
+            file.write(Encoded(Scene(size).mirrored(k == 1, false).convertToFormat(format), "BMP"));
+            pictures[kind][k] = file.fileName();
+        }
+    }
+    return pictures[kind];
+}
+
+void BM_ProjectorPaletted(benchmark::State& state)
+{
+    const QString(&pictures)[2] = LargePictures(int(state.range(0)));
+    // The program's folder is the pictures': the search for a data file there costs little.
+    const QString programFolder = std::exchange(Ctx().ProgramFolder, QFileInfo(pictures[0]).path() + u'/');
+    ProjectorSteps(state, pictures, true);
+    Ctx().ProgramFolder = programFolder;
+}
+
+BENCHMARK(BM_ProjectorPaletted)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// The painted change of ProjectorPaint/3 and /4 (kind 0 and 1) and of ProjectorPaletted/0 to /3
+// (kind 2 to 5), made a fixed number of times, for counting instructions.
+void BM_ProjectorChanges(benchmark::State& state)
+{
+    const int kind = int(state.range(0));
+    const QString(&pictures)[2] = kind < 2 ? Files().pictures[kind + 3] : LargePictures(kind - 2);
+    const QString programFolder = std::exchange(Ctx().ProgramFolder, QFileInfo(pictures[0]).path() + u'/');
+    ProjectorSteps(state, pictures, true);
+    Ctx().ProgramFolder = programFolder;
+}
+
+BENCHMARK(BM_ProjectorChanges)->Name("ProjectorChanges2")->DenseRange(0, 5)->Iterations(2);
+BENCHMARK(BM_ProjectorChanges)->Name("ProjectorChanges12")->DenseRange(0, 5)->Iterations(12);
 
 void BM_PanelIcon(benchmark::State& state)
 {

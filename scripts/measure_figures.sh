@@ -266,20 +266,8 @@ run_bench() {
 
 # bench_<name> of the final's source, built with the base's compile and link commands.
 build_for_base() {
-    (cd "$BASE" && python3 - "$1" "$(source_of "$FINAL")/bench/$1.cpp" "$out/bin/bench_$1" <<'EOF'
-import json, re, shlex, subprocess, sys
-name, source, program = sys.argv[1:]
-command = next(shlex.split(e['command']) for e in json.load(open('compile_commands.json'))
-               if e['file'].endswith(f'/bench/{name}.cpp'))
-command[command.index('-o') + 1] = program + '.o'
-command[command.index('-c') + 1] = source
-subprocess.run(command, check=True)
-block = re.search(rf'^build bench_{name}:.*?\n\n', open('build.ninja').read(), re.S | re.M).group(0)
-var = lambda v: shlex.split(re.search(rf'^  {v} = (.*)$', block, re.M).group(1))
-subprocess.run([command[0], *var('FLAGS'), *var('LINK_FLAGS'), program + '.o', '-o', program,
-                *var('LINK_LIBRARIES')], check=True)
-EOF
-    ) > "$out/bin/bench_$1.log" 2>&1
+    (cd "$BASE" && python3 "$here/build_bench_for.py" "$1" "$(source_of "$FINAL")/bench/$1.cpp" \
+        "$out/bin/bench_$1") > "$out/bin/bench_$1.log" 2>&1
 }
 
 declare -A bench

@@ -867,44 +867,42 @@ void TFrontplatte::TakeHintSwitch()
 
 void TFrontplatte::SetIcon(const QString& file, bool chosen)
 {
-    QString path = file;
-    if (!path.isEmpty()) {
-        QString name = path;
-        name.replace(u'\\', u'/');
-        const QString local = ProgramPath(QFileInfo(name).fileName());
-        if (QFileInfo::exists(local))
-            path = local;
-        else
-            path = ResolvePath(path);
-    }
-    m_iconFile = path;
-    m_iconAsked = path;
+    m_iconFile = file;
+    m_iconAsked = file;
     ShowIcon(chosen ? file : QString());
 }
 
 void TFrontplatte::ShowIcon(const QString& chosenName)
 {
-    const QString path = m_iconAsked;
-    if (!path.isEmpty()) {
-        // Decoded away from the window, each size an icon file brings, so that title bar and
+    const QString name = m_iconAsked;
+    if (!name.isEmpty()) {
+        // Found and decoded away from the window (a file of its name in the program's folder
+        // first, else the file as named), each size an icon file brings, so that title bar and
         // task bar take their own; the icon shown so far stays until it comes.
-        const TFilePicture found = PictureStore().Find(TPictureSource(path, TPictureUse::Icon), this,
-                                                       [this, path, chosenName] {
-                                                           if (m_iconAsked == path)
-                                                               ShowIcon(chosenName);
-                                                       });
+        TPictureSource source(name, TPictureUse::Icon);
+        source.Where = Ctx().ProgramFolder;
+        source.Locate = [program = source.Where](const QString& stored) {
+            QString named = stored;
+            named.replace(u'\\', u'/');
+            const QString asStored = ResolvePath(stored);
+            return TPlaces{{ResolvePath(QFileInfo(named).fileName(), program), asStored}, asStored};
+        };
+        const TFilePicture found = PictureStore().Find(source, this, [this, name, chosenName] {
+            if (m_iconAsked == name)
+                ShowIcon(chosenName);
+        });
         if (found.State == TPictureState::Coming)
             return;
         if (found.State == TPictureState::Shown) {
             setWindowIcon(found.Icon);
-            m_iconFile = path;
+            m_iconFile = found.File;
             return;
         }
         // Where the icon was just chosen, told in a box of its own, with the name as given.
         if (!chosenName.isEmpty()) {
             MessageDlg(PictureNotShownText(QDir::toNativeSeparators(chosenName), found.Why), mtWarning, mbOK);
         } else {
-            const QString text = PictureNotShownText(QDir::toNativeSeparators(path), found.Why);
+            const QString text = PictureNotShownText(QDir::toNativeSeparators(found.File), found.Why);
             TellNotShownOnce(text, text);
         }
     }

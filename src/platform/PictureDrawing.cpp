@@ -92,16 +92,14 @@ QImage Converted(const QImage& picture, QSize size, const QRect& part, std::opti
     return out;
 }
 
-// The numbers of row `y` of the picture, one byte each.
-void NumbersOfRow(const QImage& picture, int y, std::vector<uint8_t>& numbers)
+// The numbers of row `y` of the picture, one byte each (those of 8 bits a pixel as they are; those
+// of bits put in `numbers`, eight at a time: room for the picture's width rounded up to 8).
+const uchar* NumbersOfRow(const QImage& picture, int y, std::vector<uint8_t>& numbers)
 {
     const uchar* from = picture.constScanLine(y);
-    const int width = picture.width();
     const QImage::Format format = picture.format();
-    if (format != QImage::Format_Mono && format != QImage::Format_MonoLSB) {
-        std::memcpy(numbers.data(), from, size_t(width));
-        return;
-    }
+    if (format != QImage::Format_Mono && format != QImage::Format_MonoLSB)
+        return from;
     // Eight pixels a byte, the first in its high bit (Mono) or its low bit (MonoLSB).
     static const auto bits = [] {
         std::array<std::array<std::array<uint8_t, 8>, 256>, 2> table{};
@@ -113,105 +111,99 @@ void NumbersOfRow(const QImage& picture, int y, std::vector<uint8_t>& numbers)
         return table;
     }();
     const auto& order = bits[format == QImage::Format_MonoLSB ? 1 : 0];
-    for (int x = 0; x < width; x += 8)
-        std::memcpy(numbers.data() + x, order[from[x >> 3]].data(), size_t(std::min(8, width - x)));
+    for (size_t x = 0; x < numbers.size(); x += 8)
+        std::memcpy(numbers.data() + x, order[from[x >> 3]].data(), 8);
+    return numbers.data();
 }
 
 // What the drawings keep in all, counted in the window's thread (where they paint).
 qint64 g_keptInAll = 0;
 
-// A picture of numbers of more pixels is brought down to a slide from its numbers, not converted
-// whole first (writing 128 MB for a 1-bit picture of 8192 x 4096 took the window half a second).
-constexpr qint64 kShrunkFromPixels = 4 * 1024 * 1024;
+// A colour's four channels (blue, green, red, alpha: a QRgb's bytes in order), added and
+// multiplied at once.
+using TChannels = float __attribute__((vector_size(16)));
+using TWhole = int __attribute__((vector_size(16)));
 
-// The picture brought down to `size` (no larger than the picture either way), each pixel drawn
-// the mean of the colours of the picture's pixels under it, each as much as lies under it: the
-// colours mixed as Qt mixes them at 32 bits, from the numbers, with no picture of 32 bits of the
-// picture's size made. Null where the picture is too large to be summed so.
+// Where a pixel drawn ends over the picture's, one way (`whole` of them brought to `drawn`, no
+// more): the last of the picture's pixels under it, and the share of that one under the next
+// pixel drawn (none where they end together).
+struct TEnd {
+    size_t last;
+    float share;
+};
+
+std::vector<TEnd> EndsOf(qint64 whole, qint64 drawn)
+{
+    std::vector<TEnd> ends(static_cast<size_t>(drawn));
+    for (qint64 o = 0; o < drawn; ++o) {
+        // A pixel of the picture is `drawn` long, one drawn `whole`.
+        const qint64 end = (o + 1) * whole, last = (end - 1) / drawn;
+        ends[size_t(o)] = {size_t(last), float((last + 1) * drawn - end) / float(drawn)};
+    }
+    return ends;
+}
+
+// The picture brought down to `size` (no larger than the picture either way, nor the same),
+// each pixel drawn the mean of the colours of the picture's pixels under it, each as much as lies
+// under it: the colours mixed as Qt mixes them at 32 bits, from the numbers, with no copy of the
+// picture at 32 bits. Each row of the picture is read once and its colours added, column by
+// column, into the sums of the row drawn it lies under (a row across the border of two, by its
+// share into each); a row drawn whole is then summed across, each pixel from the columns under it.
 QImage Shrunk(const QImage& picture, QSize size)
 {
-    const qint64 wide = picture.width(), high = picture.height(), w = size.width(), h = size.height();
-    if (wide >= (qint64(1) << 23))
-        return QImage();
+    const size_t wide = size_t(picture.width()), w = size_t(size.width()), h = size_t(size.height());
     bool opaque = true;
     const std::vector<QRgb> colours = ColoursOf(picture, std::nullopt, &opaque);
     QImage out(size, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     if (out.isNull())
         return out;
-    // Each colour as two words of two channels, 32 bits apart, summed at once: a row's sum of a
-    // channel, each pixel by its share, is at most 255 times the row's width and w more.
-    std::vector<uint64_t> redBlue(colours.size()), alphaGreen(colours.size());
-    for (size_t i = 0; i < colours.size(); ++i) {
-        redBlue[i] = uint64_t(qRed(colours[i])) << 32 | uint64_t(qBlue(colours[i]));
-        alphaGreen[i] = uint64_t(qAlpha(colours[i])) << 32 | uint64_t(qGreen(colours[i]));
-    }
-    // Measured in steps of which a pixel of the picture is w (h) wide and one drawn `wide`
-    // (`high`): column o drawn takes the picture's pixels wholly under it, [first, end), and
-    // the share of the one across each of its borders.
-    struct TColumn {
-        qint64 first, end;
-        qint64 leftPixel, leftShare;    // the pixel across its left border, and its share
-        qint64 rightPixel, rightShare;  // the pixel across its right border, and its share
-    };
-    std::vector<TColumn> drawnColumns(static_cast<size_t>(w));
-    for (qint64 o = 0; o < w; ++o) {
-        const qint64 left = o * wide, right = (o + 1) * wide;
-        TColumn& c = drawnColumns[size_t(o)];
-        c.first = (left + w - 1) / w;
-        c.end = right / w;
-        c.leftPixel = left / w;
-        c.leftShare = left % w ? w - left % w : 0;
-        c.rightPixel = right / w;
-        c.rightShare = right % w;
-    }
-    std::vector<uint8_t> numbers(static_cast<size_t>(wide));
-    // The rows summed into the row drawn and the next, channel by channel: those wholly under
-    // it counted once, the others by their share.
-    std::vector<uint64_t> whole(size_t(w) * 4), part(size_t(w) * 4), next(size_t(w) * 4);
-    const uint64_t all = uint64_t(wide) * uint64_t(high);
-    qint64 drawnRow = 0;
-    for (qint64 y = 0; y < high && drawnRow < h; ++y) {
-        NumbersOfRow(picture, int(y), numbers);
-        const qint64 down = std::min(h, (drawnRow + 1) * high - y * h);
-        for (qint64 o = 0; o < w; ++o) {
-            const TColumn& c = drawnColumns[size_t(o)];
-            uint64_t rb = 0, ag = 0;
-            for (qint64 x = c.first; x < c.end; ++x) {
-                rb += redBlue[numbers[size_t(x)]];
-                ag += alphaGreen[numbers[size_t(x)]];
-            }
-            rb *= uint64_t(w);
-            ag *= uint64_t(w);
-            if (c.leftShare) {
-                rb += redBlue[numbers[size_t(c.leftPixel)]] * uint64_t(c.leftShare);
-                ag += alphaGreen[numbers[size_t(c.leftPixel)]] * uint64_t(c.leftShare);
-            }
-            if (c.rightShare) {
-                rb += redBlue[numbers[size_t(c.rightPixel)]] * uint64_t(c.rightShare);
-                ag += alphaGreen[numbers[size_t(c.rightPixel)]] * uint64_t(c.rightShare);
-            }
-            const uint64_t channels[4] = {ag >> 32, rb >> 32, ag & 0xFFFFFFFF, rb & 0xFFFFFFFF};
-            uint64_t* const sums = (down == h ? whole : part).data() + size_t(o) * 4;
-            for (size_t k = 0; k < 4; ++k)
-                sums[k] += down == h ? channels[k] : channels[k] * uint64_t(down);
-            if (down < h)
-                for (size_t k = 0; k < 4; ++k)
-                    next[size_t(o) * 4 + k] += channels[k] * uint64_t(h - down);
+    std::vector<TChannels> channels(colours.size());
+    for (size_t i = 0; i < colours.size(); ++i)
+        channels[i] = TChannels{float(qBlue(colours[i])), float(qGreen(colours[i])), float(qRed(colours[i])),
+                                float(qAlpha(colours[i]))};
+    const TChannels* colour = channels.data();
+    const std::vector<TEnd> columns = EndsOf(qint64(wide), qint64(w)), rows = EndsOf(picture.height(), qint64(h));
+    // The sums of the rows under the row drawn, column by column, and the shares of the next.
+    std::vector<TChannels> under(wide), next(wide);
+    std::vector<uint8_t> numbers[2];
+    for (std::vector<uint8_t>& row : numbers)
+        row.resize(picture.depth() == 1 ? (wide + 7) / 8 * 8 : 0);
+    const float perPixel = float(w * h) / (float(wide) * float(picture.height()));
+    size_t y = 0;
+    for (size_t r = 0; r < h; ++r) {
+        const TEnd end = rows[r];
+        for (; y + 1 < end.last; y += 2) {
+            const uchar* a = NumbersOfRow(picture, int(y), numbers[0]);
+            const uchar* b = NumbersOfRow(picture, int(y) + 1, numbers[1]);
+            for (size_t x = 0; x < wide; ++x)
+                under[x] += colour[a[x]] + colour[b[x]];
         }
-        if ((y + 1) * h < (drawnRow + 1) * high)
-            continue;
-        // The row drawn is whole: its sums share out as its colours.
-        auto* to = reinterpret_cast<QRgb*>(out.scanLine(int(drawnRow)));
-        for (size_t o = 0; o < size_t(w); ++o) {
-            const auto mean = [&, o](size_t k) {
-                return int(((whole[o * 4 + k] * uint64_t(h) + part[o * 4 + k]) + all / 2) / all);
-            };
-            to[o] = qRgba(mean(1), mean(2), mean(3), mean(0));
+        if (y < end.last) {
+            const uchar* a = NumbersOfRow(picture, int(y++), numbers[0]);
+            for (size_t x = 0; x < wide; ++x)
+                under[x] += colour[a[x]];
         }
-        std::fill(whole.begin(), whole.end(), 0);
-        part.swap(next);
-        std::fill(next.begin(), next.end(), 0);
-        ++drawnRow;
+        // The last row under it: its share under the next row drawn begins that one's sums.
+        const uchar* a = NumbersOfRow(picture, int(y++), numbers[0]);
+        for (size_t x = 0; x < wide; ++x) {
+            const TChannels shared = colour[a[x]] * end.share;
+            under[x] += colour[a[x]] - shared;
+            next[x] = shared;
+        }
+        auto* to = reinterpret_cast<QRgb*>(out.scanLine(int(r)));
+        TChannels carried{};
+        size_t x = 0;
+        for (size_t o = 0; o < w; ++o) {
+            TChannels sum = carried;
+            for (; x < columns[o].last; ++x)
+                sum += under[x];
+            carried = under[x++] * columns[o].share;
+            sum += under[x - 1] - carried;
+            // Rounded to the nearest: the mean lies within 0 and 255.
+            const TWhole mean = __builtin_convertvector(sum * perPixel + 0.5f, TWhole);
+            to[o] = QRgb(mean[0]) | QRgb(mean[1]) << 8 | QRgb(mean[2]) << 16 | QRgb(mean[3]) << 24;
+        }
+        under.swap(next);
     }
     return out;
 }
@@ -239,13 +231,14 @@ void TPictureDrawing::Draw(QPainter& painter, const QRect& target, const QImage&
     if (m_scaling == TScaling::Smooth) {
         if (!same) {
             // Colour numbers are smoothed as their colours: Qt's scaling of them keeps numbers,
-            // which it picks instead of mixing (and takes long to). A large picture brought down
-            // both ways is mixed from its numbers; any other is converted whole first.
+            // which it picks instead of mixing (and takes long to). A picture brought down is
+            // mixed from its numbers (Shrunk); one drawn larger either way, or at its size, is
+            // converted whole first.
             const bool numbers = IsPictureOfNumbers(picture);
-            m_kept = numbers && qint64(picture.width()) * picture.height() > kShrunkFromPixels &&
-                    drawn.width() <= picture.width() && drawn.height() <= picture.height()
-                ? Shrunk(picture, drawn)
-                : QImage();
+            m_kept = numbers && drawn != picture.size() && drawn.width() <= picture.width() &&
+                             drawn.height() <= picture.height()
+                         ? Shrunk(picture, drawn)
+                         : QImage();
             if (m_kept.isNull())
                 m_kept = (numbers ? picture.convertToFormat(picture.hasAlphaChannel()
                                                                 ? QImage::Format_ARGB32_Premultiplied

@@ -9,7 +9,9 @@
 // drawings keep stays within kKeptInAll; so a repaint costs a copy, and however many elements
 // show one picture, what they hold beside it is bounded. A picture of 32 bits is drawn as it is.
 // Drawn smooth (as a projector shows its slides), the whole picture is brought to the size drawn,
-// its colours mixed as at 32 bits, and kept so while picture and size stay, as large as the view.
+// its colours mixed as at 32 bits, and kept so while picture and size stay, as large as the view;
+// a picture of numbers brought down is mixed from its numbers, each pixel read once, with no copy
+// of it at 32 bits.
 
 #include <QImage>
 #include <QRect>

@@ -10,11 +10,14 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -34,16 +37,18 @@ TFileIdentity FileIdentity(const QString& file)
         identity.inode = status.st_ino;
         identity.size = status.st_size;
         identity.changed = status.st_ctim;
+        identity.regular = S_ISREG(status.st_mode);
     }
     return identity;
 }
 
 } // namespace
 
-// Where a source's picture is kept: a file's by its name, an icon's by the name marked (no name
-// holds a NUL), a size brought to by a mark of its own. Bytes by their size and hash, and among
-// other bytes of that size and hash by their place in a row of keys numbered on: the bytes
-// themselves decide, the first entry of the same bytes or the first free key.
+// Where a source's picture is kept: a file's by its name, one Locate places by the name and the
+// folders looked in, an icon's by the name marked (no name holds a NUL), a size brought to by a
+// mark of its own. Bytes by their size and hash, and among other bytes of that size and hash by
+// their place in a row of keys numbered on: the bytes themselves decide, the first entry of the
+// same bytes or the first free key.
 QString TPictureStore::KeyOf(const TPictureSource& source) const
 {
     QString key;
@@ -52,8 +57,12 @@ QString TPictureStore::KeyOf(const TPictureSource& source) const
                   .arg(QChar(u'\0'))
                   .arg(source.Bytes.size())
                   .arg(m_bytesHash ? m_bytesHash(source.Bytes) : qHash(source.Bytes, QHashSeed::globalSeed()));
+    else if (source.Locate)
+        key = QStringLiteral("%1l%2%1%3").arg(QChar(u'\0'), source.Where, source.File);
     else
-        key = source.Use == TPictureUse::Icon ? QStringLiteral("%1i%2").arg(QChar(u'\0'), source.File) : source.File;
+        key = source.File;
+    if (source.Bytes.isEmpty() && source.Use == TPictureUse::Icon)
+        key = QStringLiteral("%1i%2").arg(QChar(u'\0'), key);
     if (source.Size.isValid())
         key += QStringLiteral("%1s%2x%3").arg(QChar(u'\0')).arg(source.Size.width()).arg(source.Size.height());
     if (source.Bytes.isEmpty())
@@ -92,14 +101,53 @@ QList<QImage> DecodePictureSource(const TPictureSource& source, QString* why)
     return {picture};
 }
 
-// A decode waiting for a thread.
+// A decode waiting for a thread. A look reads the file only where it is not the one known.
 struct TDecodeJob {
     QString key;
     TPictureSource source;
     uint64_t decode = 0;
     TPictureStore::TDecoder decoder;
     TPictureStore::TIdentify identify;
+    bool look = false;
+    TFileIdentity known;
+    QString knownFile;
+    std::optional<TPlaces> places;  // where the name may stand for a file, where known
 };
+
+struct TPictureStore::TDecoded {
+    QList<QImage> pictures;
+    QString why;
+    QString file;  // the place found
+    TFileIdentity identity;
+    std::optional<TPlaces> places;  // found by this decode
+    bool look = false;
+    bool unchanged = false;  // a look that found the file known: nothing read
+    bool refused = false;    // too many reads wait on its file system: nothing read
+};
+
+// Where a decode or look waits: the file system of its file, where a look at it found one, and
+// its folder as named (for a name still to be placed, the folders it is looked for in), which
+// tells where a look waits before its file system is known: all of a folder lie on one.
+struct TWaitsAt {
+    std::optional<dev_t> device;
+    QString folder;
+    bool operator%(const TWaitsAt& other) const
+    {
+        return (device && other.device && *device == *other.device) || (!folder.isEmpty() && folder == other.folder);
+    }
+};
+
+TWaitsAt WaitsAt(const TPictureSource& source, const QString& file, const TFileIdentity& identity)
+{
+    TWaitsAt at;
+    if (identity.size >= 0)
+        at.device = identity.device;
+    const QString named = file.isEmpty() && !source.Locate ? source.File : file;
+    at.folder = named.isEmpty() ? source.Where : named.left(std::max<qsizetype>(named.lastIndexOf(u'/'), 0));
+    while (at.folder.size() > 1 && at.folder.endsWith(u'/'))
+        at.folder.chop(1);
+    return at;
+}
 
 struct TPictureStore::TThreads {
     std::mutex lock;
@@ -107,26 +155,43 @@ struct TPictureStore::TThreads {
     std::condition_variable ended;  // a decode ended or was given up
     std::deque<TDecodeJob> queue;
     std::unordered_set<uint64_t> running;  // the decodes of the threads serving, not let go
-    // The decodes reading a file that was found, let go or not, and the device it is on.
-    std::unordered_map<uint64_t, dev_t> reading;
+    // The decodes and looks at a file, let go or not, and where they wait.
+    std::unordered_map<uint64_t, TWaitsAt> reading;
     QObject* receiver = nullptr;           // the store's; null once the store is gone
     TPictureStore* store = nullptr;
     int serving = 0;  // kThreads once the threads began, unless kMaxThreads are reached
     int letGo = 0;
     int decoding = 0;  // threads holding a job, until everything of it is let go
+    std::atomic<int> looksRead{0};  // looks that found their file changed and read it
 
-    // The let-go decodes still reading a file on the device.
-    std::vector<uint64_t> WaitingOn(dev_t device) const
+    // The let-go decodes and looks still waiting where `at` would.
+    std::vector<uint64_t> WaitingAt(const TWaitsAt& at) const
     {
         std::vector<uint64_t> waiting;
         for (const auto& [decode, on] : reading)
-            if (on == device && !running.contains(decode))
+            if (on % at && !running.contains(decode))
                 waiting.push_back(decode);
         return waiting;
     }
+    bool Full(const TWaitsAt& at) const { return WaitingAt(at).size() >= std::size_t(kMaxWaitingOnDevice); }
 };
 
 namespace {
+
+// The place of a file source and what it is there: the first of its places that is a regular
+// file, else the one named where none is; each place looked at once.
+std::pair<QString, TFileIdentity> Look(const TPlaces& places, const TPictureStore::TIdentify& identify)
+{
+    std::optional<TFileIdentity> none;
+    for (const QString& file : places.Files) {
+        const TFileIdentity identity = identify(file);
+        if (identity.regular)
+            return {file, identity};
+        if (file == places.None)
+            none = identity;
+    }
+    return {places.None, none ? *none : identify(places.None)};
+}
 
 // The job's pictures as they are kept: those of colour numbers or grey levels (1 or 8 bits a
 // pixel) as decoded, the others at 32 bits, premultiplied where they have alpha, so that they are
@@ -157,6 +222,13 @@ void TPictureStore::Serve(std::shared_ptr<TThreads> t)
         TDecodeJob job = std::move(t->queue.front());
         t->queue.pop_front();
         t->running.insert(job.decode);
+        // A decode or look counts where its file was known to be from its start: where its stat
+        // waits, it is known to wait there. Where too many wait there already, it does not look.
+        const bool file = job.source.Bytes.isEmpty();
+        const TWaitsAt at = WaitsAt(job.source, job.knownFile, job.known);
+        const bool knownFull = file && t->Full(at);
+        if (file && !knownFull)
+            t->reading.emplace(job.decode, at);
         ++t->decoding;
         TPictureStore* store = t->store;
         QString key = std::move(job.key);
@@ -164,22 +236,35 @@ void TPictureStore::Serve(std::shared_ptr<TThreads> t)
         QMetaObject::invokeMethod(
             t->receiver, [store, key, decode] { store->Started(key, decode); }, Qt::QueuedConnection);
         held.unlock();
-        // The file as it stands before it is read: changed after this, it is read again when
-        // next asked for.
-        const TFileIdentity identity = job.source.Bytes.isEmpty() ? job.identify(job.source.File) : TFileIdentity();
+        // Where the file is and what it is before it is read: changed after this, it is read
+        // again when next looked at.
+        TDecoded decoded;
+        decoded.look = job.look;
+        if (knownFull) {
+            decoded.identity = job.known;
+        } else if (job.source.Bytes.isEmpty()) {
+            // A name is placed once while its picture is kept (placing it may list folders).
+            if (job.source.Locate && !job.places)
+                decoded.places = job.places = job.source.Locate(job.source.File);
+            std::tie(decoded.file, decoded.identity) =
+                Look(job.places ? *job.places : TPlaces{{job.source.File}, job.source.File}, job.identify);
+        }
+        decoded.unchanged = !knownFull && job.look && decoded.identity == job.known && decoded.file == job.knownFile;
         // Where too many reads wait on its file system, the file is not read: this one would wait
-        // too. Asked here, after the stat, as the window's thread does not stat a new file.
+        // too. Asked here, after the stat, as the window's thread does not stat a file.
         held.lock();
-        const bool found = identity.size >= 0;
-        const bool refused =
-            found && t->WaitingOn(identity.device).size() >= std::size_t(kMaxWaitingOnDevice);
-        if (found && !refused)
-            t->reading.emplace(decode, identity.device);
+        t->reading.erase(decode);
+        const TWaitsAt found = WaitsAt(job.source, decoded.file, decoded.identity);
+        decoded.refused = knownFull || (!decoded.unchanged && decoded.identity.size >= 0 && t->Full(found));
+        if (file && !decoded.refused && !decoded.unchanged)
+            t->reading.emplace(decode, found);
         held.unlock();
-        QString why;
-        QList<QImage> pictures;
-        if (!refused)
-            pictures = Decoded(std::move(job), &why);
+        if (!decoded.refused && !decoded.unchanged) {
+            if (job.look)
+                ++t->looksRead;
+            job.source.File = decoded.file;
+            decoded.pictures = Decoded(std::move(job), &decoded.why);
+        }
         job = {};
         held.lock();
         t->reading.erase(decode);
@@ -195,21 +280,19 @@ void TPictureStore::Serve(std::shared_ptr<TThreads> t)
         if (t->receiver) {
             QMetaObject::invokeMethod(
                 t->receiver,
-                [store, key = std::move(key), decode, pictures = std::move(pictures), why = std::move(why), identity,
-                 letGo, refused]() mutable {
+                [store, key = std::move(key), decode, decoded = std::move(decoded), letGo]() mutable {
                     if (letGo)
                         store->LetGoEnded(decode);
-                    if (refused)
-                        store->Refused(key, decode, identity);
+                    if (decoded.refused)
+                        store->Refused(key, decode, decoded.identity);
                     else
-                        store->Arrived(key, decode, std::move(pictures), why, identity);
+                        store->Arrived(key, decode, std::move(decoded));
                     if (letGo)
                         store->ServesAgain();
                 },
                 Qt::QueuedConnection);
         } else {
-            pictures.clear();
-            why.clear();
+            decoded = {};
             key.clear();
         }
         --t->decoding;
@@ -253,13 +336,30 @@ bool TPictureStore::EndDecodes(int waitMs)
                                      [this] { return m_threads->decoding == 0; });
 }
 
+int TPictureStore::Decodes() const
+{
+    return m_decodes + m_threads->looksRead;
+}
+
 TPictureStore::TThreadCount TPictureStore::Threads() const
 {
     const std::lock_guard<std::mutex> held(m_threads->lock);
     return {m_threads->serving, m_threads->letGo};
 }
 
-TFilePicture TPictureStore::Find(const TPictureSource& source, QObject* context, std::function<void()> ready)
+namespace {
+
+TFilePicture NotShownFor(QString why)
+{
+    TFilePicture picture;
+    picture.State = TPictureState::NotShown;
+    picture.Why = std::move(why);
+    return picture;
+}
+
+} // namespace
+
+TFilePicture TPictureStore::Find(const TPictureSource& source, QObject* context, std::function<void()> ready, bool now)
 {
     const QString key = KeyOf(source);
     TEntry& entry = m_entries[key];
@@ -267,16 +367,27 @@ TFilePicture TPictureStore::Find(const TPictureSource& source, QObject* context,
         m_used.splice(m_used.end(), m_used, entry.used);
     if (entry.decode == 0)
         entry.source = source;
-    // A file read before is looked at once: changed, it is read anew.
-    if (entry.decode == 0 || entry.noThread ||
-        (!entry.reading && entry.source.Bytes.isEmpty() && !(m_identify(entry.source.File) == entry.identity)))
+    // A file read before is looked at again, by a thread of the store's: changed, it is read
+    // anew. Not where the ask comes from those just told of a look or read of it.
+    if (entry.decode == 0 || entry.noThread)
         Begin(key, entry);
-    const bool waits = std::any_of(entry.waiting.begin(), entry.waiting.end(),
-                                   [context](const TWaiting& w) { return w.context == context; });
-    if ((entry.reading || entry.noThread) && ready && !waits)
-        entry.waiting.push_back({context, std::move(ready)});
-    TFilePicture found = entry.result;
-    found.ReadAnew = entry.reading && entry.kept;
+    else if (entry.source.Bytes.isEmpty() && key != m_answering) {
+        if (entry.reading)
+            entry.askedAgain = true;
+        else
+            Begin(key, entry);
+    }
+    const auto waits = std::find_if(entry.waiting.begin(), entry.waiting.end(),
+                                    [context](const TWaiting& w) { return w.context == context; });
+    if (waits != entry.waiting.end())
+        waits->now = waits->now || now;
+    else if ((entry.reading || entry.noThread) && ready)
+        entry.waiting.push_back({context, std::move(ready), now});
+    // The picture kept is not the file as it is now where its look cannot answer.
+    const bool notNow = now && entry.kept && !entry.notNow.isEmpty();
+    TFilePicture found = notNow ? NotShownFor(entry.notNow) : entry.result;
+    found.File = entry.file.isEmpty() ? entry.source.File : entry.file;
+    found.ReadAnew = entry.reading && entry.kept && !notNow;
     return found;
 }
 
@@ -298,18 +409,6 @@ QHash<QString, TPictureStore::TEntry>::iterator TPictureStore::Erase(QHash<QStri
     return m_entries.erase(it);
 }
 
-namespace {
-
-TFilePicture NotShownFor(QString why)
-{
-    TFilePicture picture;
-    picture.State = TPictureState::NotShown;
-    picture.Why = std::move(why);
-    return picture;
-}
-
-} // namespace
-
 TFilePicture TPictureStore::NoThreadLeft(const std::vector<uint64_t>* decodes) const
 {
     QStringList waiting;
@@ -317,15 +416,21 @@ TFilePicture TPictureStore::NoThreadLeft(const std::vector<uint64_t>* decodes) c
         if (!decodes || std::find(decodes->begin(), decodes->end(), decode) != decodes->end())
             waiting << (name.isEmpty() ? Lang3Q("ein gespeichertes Bild", "a stored picture", "une image enregistrée")
                                        : Lang3Q("„%1“", "\"%1\"", "« %1 »").arg(name));
-    return NotShownFor(Lang3Q("%1 Bilder werden schon länger als %2 Sekunden gelesen (%3); kein weiteres wird "
-                              "gelesen, bis eines davon fertig ist",
-                              "%1 pictures have been read for more than %2 seconds (%3); no other is read until "
-                              "one of them ends",
-                              "%1 images sont en lecture depuis plus de %2 secondes (%3) ; aucune autre n'est lue "
-                              "avant que l'une d'elles ne soit finie")
-                           .arg(waiting.size())
-                           .arg(m_deadlineMs / 1000)
-                           .arg(waiting.join(QStringLiteral(", "))));
+    // Those of one drive hold up only its other pictures; every thread waiting, all others.
+    const QString word =
+        decodes ? Lang3Q("%1 Bilder werden schon länger als %2 Sekunden gelesen (%3); kein weiteres Bild dieses "
+                         "Laufwerks wird gelesen, bis eines davon fertig ist",
+                         "%1 pictures have been read for more than %2 seconds (%3); no other picture of that drive "
+                         "is read until one of them ends",
+                         "%1 images sont en lecture depuis plus de %2 secondes (%3) ; aucune autre image de ce "
+                         "lecteur n'est lue avant que l'une d'elles ne soit finie")
+                : Lang3Q("%1 Bilder werden schon länger als %2 Sekunden gelesen (%3); kein weiteres wird "
+                         "gelesen, bis eines davon fertig ist",
+                         "%1 pictures have been read for more than %2 seconds (%3); no other is read until "
+                         "one of them ends",
+                         "%1 images sont en lecture depuis plus de %2 secondes (%3) ; aucune autre n'est lue "
+                         "avant que l'une d'elles ne soit finie");
+    return NotShownFor(word.arg(waiting.size()).arg(m_deadlineMs / 1000).arg(waiting.join(QStringLiteral(", "))));
 }
 
 void TPictureStore::Begin(const QString& key, TEntry& entry)
@@ -334,27 +439,37 @@ void TPictureStore::Begin(const QString& key, TEntry& entry)
     entry.decode = decode;
     entry.noThread = false;
     entry.givenUp = false;
+    entry.askedAgain = false;
+    entry.notNow.clear();
+    const bool look = entry.kept && entry.source.Bytes.isEmpty();
     const std::lock_guard<std::mutex> held(m_threads->lock);
-    if (m_decodes == 0)  // the threads begin with the first decode
+    if (!m_spawned) {
+        m_spawned = true;
         for (int i = 0; i < kThreads; ++i)
             Spawn(m_threads);
+    }
     // A file on a file system where too many reads wait, as a decode of it found it, is not read
-    // either, and names those reads.
-    const std::vector<uint64_t> waitingThere =
-        entry.source.Bytes.isEmpty() && entry.identity.size >= 0 ? m_threads->WaitingOn(entry.identity.device)
-                                                                 : std::vector<uint64_t>();
+    // or looked at either, and names those reads.
+    const std::vector<uint64_t> waitingThere = entry.source.Bytes.isEmpty()
+                                                   ? m_threads->WaitingAt(WaitsAt(entry.source, entry.file, entry.seen))
+                                                   : std::vector<uint64_t>();
     const bool deviceFull = waitingThere.size() >= std::size_t(kMaxWaitingOnDevice);
     if (m_threads->serving == 0 || deviceFull) {
         // Read once a thread serves again; a picture read before is shown meanwhile.
         entry.noThread = true;
         entry.reading = false;
+        const TFilePicture refused = NoThreadLeft(deviceFull ? &waitingThere : nullptr);
         if (entry.result.State != TPictureState::Shown)
-            entry.result = NoThreadLeft(deviceFull ? &waitingThere : nullptr);
+            entry.result = refused;
+        else
+            entry.notNow = refused.Why;
         return;
     }
-    ++m_decodes;
+    if (!look)
+        ++m_decodes;
     entry.reading = true;
-    m_threads->queue.push_back({key, entry.source, decode, m_decoder, m_identify});
+    m_threads->queue.push_back(
+        {key, entry.source, decode, m_decoder, m_identify, look, entry.identity, entry.file, entry.places});
     m_threads->work.notify_one();
 }
 
@@ -386,18 +501,16 @@ void TPictureStore::CheckDeadlines()
         PastDeadline(started.file, started.decode);
 }
 
-QHash<QString, TPictureStore::TEntry>::iterator TPictureStore::Answered(const QString& file, uint64_t decode,
-                                                                       const TFileIdentity& identity)
+QHash<QString, TPictureStore::TEntry>::iterator TPictureStore::Answered(const QString& key, uint64_t decode)
 {
     m_started.erase(std::remove_if(m_started.begin(), m_started.end(),
                                    [decode](const TStarted& s) { return s.decode == decode; }),
                     m_started.end());
-    auto it = m_entries.find(file);
+    auto it = m_entries.find(key);
     // Forgotten or read anew meanwhile; one given up at its deadline is taken after all.
     if (it == m_entries.end() || it->decode != decode || !it->reading)
         return m_entries.end();
     it->reading = false;
-    it->identity = identity;
     return it;
 }
 
@@ -419,15 +532,21 @@ void TPictureStore::PastDeadline(const QString& file, uint64_t decode)
         m_threads->ended.notify_all();
     }
     const auto it = m_entries.find(file);
-    m_waitingReads.emplace_back(decode, it != m_entries.end() ? it->source.File : QString());
-    // A picture read before stays shown.
-    if (it != m_entries.end() && it->decode == decode && it->reading && it->result.State != TPictureState::Shown) {
-        it->givenUp = true;
-        Answer(*it,
-               NotShownFor(Lang3Q("es zu lesen dauert länger als %1 Sekunden", "reading it takes longer than %1 seconds",
-                                  "sa lecture prend plus de %1 secondes")
-                               .arg(m_deadlineMs / 1000)),
-               true);
+    m_waitingReads.emplace_back(decode, it == m_entries.end() ? QString()
+                                        : it->file.isEmpty()  ? it->source.File
+                                                              : it->file);
+    // A picture read before stays shown; who takes the file only as it is now is told.
+    if (it != m_entries.end() && it->decode == decode && it->reading) {
+        const QString why = Lang3Q("es zu lesen dauert länger als %1 Sekunden", "reading it takes longer than %1 seconds",
+                                   "sa lecture prend plus de %1 secondes")
+                                .arg(m_deadlineMs / 1000);
+        if (it->result.State != TPictureState::Shown) {
+            it->givenUp = true;
+            Answer(file, *it, NotShownFor(why), TAnswer::Provisional);
+        } else {
+            it->notNow = why;
+            Answer(file, *it, it->result, TAnswer::Provisional);
+        }
     }
     for (const TDecodeJob& job : unserved) {
         const auto waiting = m_entries.find(job.key);
@@ -436,20 +555,21 @@ void TPictureStore::PastDeadline(const QString& file, uint64_t decode)
         waiting->reading = false;
         waiting->noThread = true;
         if (waiting->result.State != TPictureState::Shown)
-            Answer(*waiting, NoThreadLeft(), true);
+            Answer(job.key, *waiting, NoThreadLeft(), TAnswer::Provisional);
     }
 }
 
-void TPictureStore::Refused(const QString& file, uint64_t decode, const TFileIdentity& identity)
+void TPictureStore::Refused(const QString& key, uint64_t decode, const TFileIdentity& seen)
 {
-    const auto it = Answered(file, decode, identity);
+    const auto it = Answered(key, decode);
     if (it == m_entries.end())
         return;
+    it->seen = seen;
     // Refused again at once while the reads there wait, without a thread; read if one ended
-    // meanwhile.
-    Begin(file, *it);
-    if (it->noThread && it->result.State != TPictureState::Shown)
-        Answer(*it, it->result, true);
+    // meanwhile. Whoever waits takes what there is (a picture kept stays).
+    Begin(key, *it);
+    if (it->noThread)
+        Answer(key, *it, it->result, TAnswer::Provisional);
 }
 
 void TPictureStore::LetGoEnded(uint64_t decode)
@@ -467,19 +587,34 @@ void TPictureStore::ServesAgain()
             Begin(it.key(), *it);
 }
 
-void TPictureStore::Arrived(const QString& file, uint64_t decode, QList<QImage> pictures, const QString& why,
-                            const TFileIdentity& identity)
+void TPictureStore::Arrived(const QString& key, uint64_t decode, TDecoded decoded)
 {
-    const auto it = Answered(file, decode, identity);
+    const auto it = Answered(key, decode);
     if (it == m_entries.end())
         return;
     it->givenUp = false;
+    it->notNow.clear();
+    it->seen = decoded.identity;
+    if (decoded.places)
+        it->places = std::move(decoded.places);
+    if (decoded.unchanged) {
+        // Nothing read: asked meanwhile, looked at once more; else whoever waits for the file as it
+        // is now takes what is kept.
+        if (it->askedAgain)
+            Begin(key, *it);
+        else
+            Answer(key, *it, it->result, TAnswer::Unchanged);
+        return;
+    }
+    it->identity = decoded.identity;
+    it->file = decoded.file;
     TFilePicture result;
     // What is kept counts against the bound, the bytes a picture was decoded from too, whether
     // it is shown or not.
     qint64 bytes = it->source.Bytes.size();
+    QList<QImage>& pictures = decoded.pictures;
     if (pictures.isEmpty() || pictures.front().isNull() || pictures.front().height() <= 0) {
-        result = NotShownFor(why);
+        result = NotShownFor(decoded.why);
     } else {
         result.State = TPictureState::Shown;
         for (QImage& picture : pictures) {
@@ -498,27 +633,33 @@ void TPictureStore::Arrived(const QString& file, uint64_t decode, QList<QImage> 
         m_used.splice(m_used.end(), m_used, it->used);
     } else {
         it->kept = true;
-        it->used = m_used.insert(m_used.end(), file);
+        it->used = m_used.insert(m_used.end(), key);
     }
     it->bytes = bytes;
     m_keptBytes += bytes;
-    Answer(*it, std::move(result));
+    const bool askedAgain = it->askedAgain;
+    Answer(key, *it, std::move(result));
     KeepWithinBounds();
+    // Asked while it was read: the file may have changed after its stat.
+    if (const auto again = m_entries.find(key); askedAgain && again != m_entries.end() && !again->reading)
+        Begin(key, *again);
 }
 
-void TPictureStore::Answer(TEntry& entry, TFilePicture result, bool provisional)
+void TPictureStore::Answer(const QString& key, TEntry& entry, TFilePicture result, TAnswer how)
 {
     entry.result = std::move(result);
     // A callback may ask again or forget: it runs on what was waiting, taken out first.
     std::vector<TWaiting> waiting = std::move(entry.waiting);
     entry.waiting.clear();
-    if (provisional)
+    if (how == TAnswer::Provisional)
         for (const TWaiting& w : waiting)
             if (w.context)
                 entry.waiting.push_back(w);
+    const QString answering = std::exchange(m_answering, key);
     for (TWaiting& w : waiting)
-        if (w.context)
+        if (w.context && (how != TAnswer::Unchanged || w.now))
             w.ready();
+    m_answering = answering;
 }
 
 namespace {

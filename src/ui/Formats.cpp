@@ -5,6 +5,7 @@
 #include "platform/Filer.h"
 #include "platform/Help.h"
 #include "platform/Paths.h"
+#include "platform/PictureStore.h"
 #include "platform/TimeText.h"
 
 #include <QDate>
@@ -290,22 +291,48 @@ void ShowHelp(int context)
 
 QString FindDataFile(const QString& name)
 {
+    return FindDataFile(name, Ctx().ProjectFolder, Ctx().ProgramFolder);
+}
+
+namespace {
+
+// Where a data file may lie, in the order it is taken: the program's "Data/" copy, the project
+// folder's, the name as stored; where none is a file, the program's "Data/" one is named.
+TPlaces DataFilePlaces(const QString& name, const QString& projectFolder, const QString& programFolder)
+{
+    if (name.isEmpty())
+        return {};
     QString f = name;
     f.replace(u'\\', u'/');
     f = f.mid(f.lastIndexOf(u'/') + 1);
-
-    QString result = name.isEmpty() ? name : ResolvePath(name);
-    if (!Ctx().ProjectFolder.isEmpty() && !f.isEmpty()) {
-        const QString inProject = ResolvePath(f, Ctx().ProjectFolder);
-        if (FileExists(inProject))
-            result = inProject;
+    TPlaces places;
+    places.None = ResolvePath(QStringLiteral("Data/") + f, programFolder);
+    if (!f.isEmpty()) {
+        places.Files << places.None;
+        if (!projectFolder.isEmpty())
+            places.Files << ResolvePath(f, projectFolder);
     }
-    const QString inData = ProgramPath(QStringLiteral("Data/") + f);
-    if (!f.isEmpty() && FileExists(inData))
-        result = inData;
-    if (!FileExists(result) && !name.isEmpty())
-        result = inData;
-    return result;
+    places.Files << ResolvePath(name);
+    return places;
+}
+
+} // namespace
+
+QString FindDataFile(const QString& name, const QString& projectFolder, const QString& programFolder)
+{
+    const TPlaces places = DataFilePlaces(name, projectFolder, programFolder);
+    const auto found = std::find_if(places.Files.begin(), places.Files.end(), FileExists);
+    return found != places.Files.end() ? *found : places.None;
+}
+
+TPictureSource DataFilePicture(const QString& name)
+{
+    TPictureSource source(name);
+    const QString project = Ctx().ProjectFolder;
+    const QString program = Ctx().ProgramFolder;
+    source.Locate = [project, program](const QString& stored) { return DataFilePlaces(stored, project, program); };
+    source.Where = project + QChar(u'\0') + program;
+    return source;
 }
 
 QString ResolveDataFileToWrite(QString& name)

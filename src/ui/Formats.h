@@ -12,6 +12,7 @@
 
 class TReader;
 class TWriter;
+struct TPictureSource;
 
 // --- Number format -----------------------------------------------------------------------
 // The value is the bit number in the stored option byte.
@@ -89,6 +90,12 @@ void ShowHelp(int context);
 // The data file: the program's "Data/" copy wins over the project folder's; when neither
 // exists, the name in the program's "Data/" folder (an empty name stays empty).
 QString FindDataFile(const QString& name);
+// The same in the folders given (the project's, empty for none, and the program's), in any thread.
+QString FindDataFile(const QString& name, const QString& projectFolder, const QString& programFolder);
+// The picture of a data file, which the picture store's thread looks for in the current
+// folders (the places FindDataFile takes, found once for the name; each look stats them): the
+// window's thread does not look at the file, which may lie on a file system that does not answer.
+TPictureSource DataFilePicture(const QString& name);
 // Where a writer writes under its stored name: the name stays when its folder exists (a
 // relative name counts from the current folder), otherwise it becomes FindDataFile's. The
 // path to write; empty for an empty name.

@@ -31,3 +31,15 @@ inline bool PassesAlone(const QString& test, const QProcessEnvironment& added, i
     EXPECT_TRUE(ended) << "the test held its process";
     return ended && child.exitCode() == 0;
 }
+
+// Whether this is the process of its own that `variable` marks, where the test goes on; else runs
+// `test` in one, `variable` set, expects it to pass, and the caller returns.
+inline bool InProcessOfItsOwn(const char* variable, const QString& test, int withinMs = 30000)
+{
+    if (qEnvironmentVariableIsSet(variable))
+        return true;
+    QProcessEnvironment environment;
+    environment.insert(QString::fromLatin1(variable), QStringLiteral("1"));
+    EXPECT_TRUE(PassesAlone(test, environment, withinMs));
+    return false;
+}

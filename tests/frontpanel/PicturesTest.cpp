@@ -6,7 +6,10 @@
 #include "WindowParts.h"
 #include "WindowTestSupport.h"
 
+#include "common/HeldCall.h"
 #include "common/HeldDecodes.h"
+#include "common/LoopProbe.h"
+#include "common/PassesAlone.h"
 #include "common/PictureFiles.h"
 #include "common/ShownCharacters.h"
 #include "common/StreamBytes.h"
@@ -23,6 +26,8 @@
 #include "platform/NotShownNotice.h"
 #include "platform/Picture.h"
 #include "platform/PictureStore.h"
+#include "shell/tools/ProgramPictures.h"
+#include "ui/Formats.h"
 #include "ui/PropertySheet.h"
 #include "widgets/BitmapList.h"
 #include "widgets/PlainText.h"
@@ -33,12 +38,14 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QHelpEvent>
 #include <QImageWriter>
 #include <QScopeGuard>
 #include <QSemaphore>
+#include <QTest>
 #include <QThread>
 #include <QToolTip>
 #include <QLabel>
@@ -50,6 +57,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/syscall.h>
 
 namespace {
 
@@ -207,11 +216,13 @@ TEST_F(PicturesTest, EachPlaceSaysWhyAPictureIsNotShownWholeOnceAFile)
     }
     projector->Pictures = {file};
     projector->SetPictureIndex(1);
+    const std::vector<std::string> toldFirst = boxesTold();
+    // The missing file named as the data-file search found it (stored back once it was looked for).
     QStringList firstBox{boxed, PictureNotShownText(QDir::toNativeSeparators(lacking.BildDatei),
                                                      QStringLiteral("the file does not exist"))};
     firstBox.sort();
     const std::vector<std::string> first{firstBox.join(QStringLiteral("\n\n")).toStdString()};
-    EXPECT_EQ(boxesTold(), first);
+    EXPECT_EQ(toldFirst, first);
     EXPECT_TRUE(projector->Image->isHidden());
     EXPECT_EQ(projector->NotShownWord(), word);
     // A circuit stepping through it tells it no more.
@@ -538,7 +549,9 @@ TEST_F(PicturesTest, APictureElementsPictureAndTheListsPreviewAreDecodedAwayFrom
     EXPECT_EQ(switchDialog.Image2->text(), PictureComingWord(file));
     EXPECT_FALSE(ok->isEnabled());
     QCoreApplication::processEvents();
-    EXPECT_EQ(PictureStore().Decodes() - before, 2);  // the list's and the switch's file is the elements' one
+    // The file the elements and the list's preview find as a data file, once for all, the
+    // missing one, and the switch's as chosen.
+    EXPECT_EQ(PictureStore().Decodes() - before, 3);
 
     held.Release();
     EXPECT_EQ(list.Image1->Picture().size(), QSize(200, 100));
@@ -747,7 +760,9 @@ TEST_F(PicturesTest, EachPlaceShowsItsFileAsItIsNowReadAgainOnlyOnceItChanged)
     const int decodes = PictureStore().Decodes();
     for (const auto& p : places)
         p.ask();
+    PictureStore().WaitForDecodes();  // the looks at the file they began
     EXPECT_EQ(PictureStore().Decodes(), decodes);
+    EXPECT_TRUE(OkButtonOf(switchDialog)->isEnabled());  // its file found unchanged
 
     const QRgb changed = qRgb(20, 160, 90);
     take(changed, 18);
@@ -756,13 +771,98 @@ TEST_F(PicturesTest, EachPlaceShowsItsFileAsItIsNowReadAgainOnlyOnceItChanged)
         p.ask();
     showsEverywhere(kColour, 12);
     EXPECT_EQ(projector.NotShownWord(), QString());
-    EXPECT_EQ(PictureStore().Decodes(), decodes + 1);
     held.Release();
     QCoreApplication::processEvents();
     showsEverywhere(changed, 18);
+    // Read anew once as the data file the elements and the list show, once as the file the
+    // switch dialog chose.
+    EXPECT_EQ(PictureStore().Decodes(), decodes + 2);
     EXPECT_EQ(projector.width(), 173);  // 18 x 10 at 96 high
     EXPECT_EQ(held.inWindow, 0);
     EXPECT_TRUE(boxes.Requests().empty());
+}
+
+// A picture kept is answered at once, and a projector steps back to its kept slides at once, while
+// the file system they lie on answers no look at its files (a network share gone silent): the
+// window looks at no file, neither to ask whether it changed nor to find a project's data file
+// (a projector's record read naming them too), nor the program's own pictures in a program
+// folder there, and its longest gap stays short; the store's looks there wait past their deadline
+// in threads of their own, bounded. The switch dialog, which takes a file only as it is now, is
+// told at that deadline that the file takes too long, and the person may go on. Run in a process
+// of its own, whose looks at the share are held.
+TEST_F(PicturesTest, AKeptPictureIsShownAtOnceWhileItsFileSystemDoesNotAnswer)
+{
+    if (!InProcessOfItsOwn("TAVRINOL_SHARE_SILENT",
+                           QStringLiteral("PicturesTest.AKeptPictureIsShownAtOnceWhileItsFileSystemDoesNotAnswer")))
+        return;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("share")));
+    const QString a = Write(QStringLiteral("share/a.bmp"), PictureBytes("bmp", {QSize(12, 10)}, kColour));
+    const QString b = Write(QStringLiteral("share/b.bmp"), PictureBytes("bmp", {QSize(8, 8)}, kColour));
+    // Held at most 3 s each: a window that looks waits so long.
+    auto silent = std::make_shared<std::atomic<bool>>(false);
+    ASSERT_TRUE(HoldCallsInFolder({SYS_newfstatat, SYS_statx}, QFile::encodeName(dir.filePath(QStringLiteral("share"))),
+                                  silent, 3000));
+    PictureStore().SetDecoder({}, 200);  // looks past a deadline of 0.2 s let their threads go
+    const auto restore = qScopeGuard([&silent] {
+        *silent = false;
+        PictureStore().SetDecoder({});
+    });
+    TProjektor projector;
+    projector.Pictures = {a, b};
+    for (const int index : {1, 2}) {
+        projector.SetPictureIndex(index);
+        QCoreApplication::processEvents();
+        PictureStore().WaitForDecodes();
+        QCoreApplication::processEvents();
+    }
+    PictureStore().Find(a, nullptr, {});
+    PictureStore().WaitForDecodes();
+    ASSERT_EQ(projector.width(), 96);  // b, 8 x 8 at 96 high
+
+    *silent = true;
+    const TLoopProbe probe;
+    QElapsedTimer silence;
+    silence.start();
+    {
+        TSchalter element;
+        TSchalterDlg switchDialog(element);
+        TScopedMessageResponder boxes;
+        QPushButton* const ok = OkButtonOf(switchDialog);
+        const qint64 shown = switchDialog.BildEin.cacheKey();
+        switchDialog.LoadUserPicture(true, a);
+        EXPECT_FALSE(ok->isEnabled());
+        // Told before the look comes back (held 3 s).
+        while (!ok->isEnabled() && silence.elapsed() < 2500)
+            QTest::qWait(10);
+        EXPECT_TRUE(ok->isEnabled());
+        EXPECT_EQ(switchDialog.BildEin.cacheKey(), shown);
+        const std::vector<TMessageRequest>& told = boxes.Requests();
+        EXPECT_EQ(told.size(), 1u);
+        EXPECT_EQ(told.empty() ? QString() : told.front().text,
+                  PictureNotShownText(QDir::toNativeSeparators(a), QStringLiteral("es zu lesen dauert länger als 0 Sekunden")));
+    }
+    EXPECT_EQ(PictureStore().Find(a, nullptr, {}).State, TPictureState::Shown);
+    TProjektor read;
+    const QByteArray record = BytesOf([&projector](TWriter& writer) { projector.WriteElementData(writer); });
+    ReadBytes(record, [&read](TReader& reader) { read.ReadElementData(reader, 44); });
+    const QString programFolder = std::exchange(Ctx().ProgramFolder, dir.filePath(QStringLiteral("share")) + u'/');
+    ShowProgramIcon();
+    PictureStore().Find(TitlePictureSource(), nullptr, {});
+    Ctx().ProgramFolder = programFolder;
+    projector.SetPictureIndex(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(projector.width(), 115);  // a, 12 x 10
+    // Stepping on while the looks wait past their deadline.
+    for (int step = 0; silence.elapsed() < 1000; ++step) {
+        projector.SetPictureIndex(step % 2 + 1);
+        QTest::qWait(10);
+    }
+    EXPECT_LT(probe.LongestMs(), 100);
+    EXPECT_FALSE(projector.Image->isHidden());
+    EXPECT_EQ(projector.NotShownWord(), QString());
+    const TPictureStore::TThreadCount threads = PictureStore().Threads();
+    EXPECT_GT(threads.LetGo, 0);  // the looks did wait
+    EXPECT_LE(threads.LetGo, TPictureStore::kMaxWaitingOnDevice + TPictureStore::kThreads);
 }
 
 namespace {
@@ -807,7 +907,7 @@ TEST_F(PicturesTest, APictureOfFewBitsIsKeptAsDecodedAndPaintedAsAt32Bits)
         logo.LoadPicture();
         PictureStore().WaitForDecodes();
         EXPECT_EQ(logo.Picture.format(), c.kept);
-        EXPECT_EQ(logo.Picture.cacheKey(), PictureStore().Find(file, nullptr, {}).Picture.cacheKey());
+        EXPECT_EQ(logo.Picture.cacheKey(), PictureStore().Find(DataFilePicture(file), nullptr, {}).Picture.cacheKey());
         TLogo wide;
         wide.Picture = logo.Picture.convertToFormat(QImage::Format_RGB32);
         for (TLogo* element : {&logo, &wide})

@@ -156,7 +156,8 @@ int MostDifference(const QImage& a, const QImage& b)
 // mixed as Qt mixes them but for rounding.
 TEST(PictureDrawingTest, ASlideOfNumbersIsSmoothedAsAt32Bits)
 {
-    for (const QImage::Format format : {QImage::Format_Mono, QImage::Format_Indexed8, QImage::Format_Grayscale8}) {
+    for (const QImage::Format format :
+         {QImage::Format_Mono, QImage::Format_MonoLSB, QImage::Format_Indexed8, QImage::Format_Grayscale8}) {
         for (const QSize pictureSize : {QSize(64, 32), QSize(2100, 2000)}) {
             const QImage picture = PictureOf(format, pictureSize);
             for (const qreal ratio : {1.0, 2.0}) {

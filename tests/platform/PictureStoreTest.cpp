@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <thread>
@@ -191,6 +193,21 @@ TEST(PictureStoreTest, ReadsHungOnOneFileSystemLeaveTheThreadsToTheOthers)
     EXPECT_EQ(store.Threads().LetGo, share);
     EXPECT_EQ(store.Threads().Serving, TPictureStore::kThreads);
     EXPECT_EQ(gate->mostInside, share);
+    // The refusal says that no other picture of that drive is read, in the person's language.
+    const struct {
+        int language;
+        const char* end;
+    } words[] = {
+        {0, "; kein weiteres Bild dieses Laufwerks wird gelesen, bis eines davon fertig ist"},
+        {1, "; no other picture of that drive is read until one of them ends"},
+        {2, " ; aucune autre image de ce lecteur n'est lue avant que l'une d'elles ne soit finie"},
+    };
+    for (const auto& w : words) {
+        Ctx().CurrentLanguage = uint8_t(w.language);
+        const QString why = store.Find(hung(share + 1), nullptr, {}).Why;
+        EXPECT_TRUE(why.endsWith(QString::fromUtf8(w.end))) << why.toStdString();
+    }
+    Ctx().CurrentLanguage = 0;
 
     // A picture on another file system.
     store.Find(QStringLiteral("local"), nullptr, {});
@@ -211,6 +228,144 @@ TEST(PictureStoreTest, ReadsHungOnOneFileSystemLeaveTheThreadsToTheOthers)
     EXPECT_EQ(store.Find(last, nullptr, {}).State, TPictureState::Shown);
     EXPECT_GE(called, 1);
     EXPECT_EQ(store.Threads().LetGo, 0);
+}
+
+// Looks whose stat hangs in one folder before their file system is known (a share gone silent,
+// new names asked for there) take only a share of the threads too: a further name there is
+// refused without a look, naming them, while a file elsewhere is read. Once the share answers,
+// its names are read; when it hangs again, the pictures kept there stay shown, the looks at them
+// take no more than their share, and an ask for the file as it is now is told so.
+TEST(PictureStoreTest, LooksHungInOneFolderLeaveTheThreadsToTheOthers)
+{
+    ResetContext();  // German
+    TPictureStore store;
+    store.SetDecoder([](const TPictureSource&, QString*) { return QList<QImage>{QImage(4, 3, QImage::Format_RGB32)}; },
+                     0);
+    auto silent = std::make_shared<std::atomic<bool>>(true);
+    auto answers = std::make_shared<QSemaphore>();
+    store.SetIdentify([silent, answers](const QString& file) {
+        const bool share = file.startsWith(QLatin1String("/share/"));
+        // Bounded, so that a store that waits shows as a failure, not as a test that hangs.
+        if (share && *silent && answers->tryAcquire(1, 10000))
+            answers->release();
+        TFileIdentity identity;
+        identity.device = share ? 1 : 2;
+        identity.size = 1;
+        identity.regular = true;
+        return identity;
+    });
+    const auto onShare = [](int n) { return QStringLiteral("/share/p%1.bmp").arg(n); };
+    const int share = TPictureStore::kMaxWaitingOnDevice;
+    for (int n = 1; n <= TPictureStore::kMaxThreads; ++n)
+        store.Find(onShare(n), nullptr, {});
+    // Looks begun before two were let go may come to wait as well, up to kThreads more.
+    const auto refused = [&] {
+        return store.Find(onShare(TPictureStore::kMaxThreads), nullptr, {}).Why.contains(QStringLiteral(" Bilder werden"));
+    };
+    HandleEventsUntil(refused);
+    EXPECT_TRUE(refused());
+    EXPECT_GE(store.Threads().LetGo, share);
+    EXPECT_LE(store.Threads().LetGo, share + TPictureStore::kThreads);
+    const auto local = [&store](const QString& file) {
+        store.Find(file, nullptr, {});
+        store.WaitForDecodes();
+        return store.Find(file, nullptr, {}).State;
+    };
+    EXPECT_EQ(local(QStringLiteral("/local/p.bmp")), TPictureState::Shown);
+
+    answers->release();
+    HandleEventsUntil([&] {
+        for (int n = 1; n <= TPictureStore::kMaxThreads; ++n)
+            if (store.Find(onShare(n), nullptr, {}).State != TPictureState::Shown)
+                return false;
+        return store.Threads().LetGo == 0;
+    });
+    EXPECT_EQ(store.Threads().LetGo, 0);
+
+    answers->acquire();
+    for (int ask = 0; ask < 3; ++ask)
+        for (int n = 1; n <= TPictureStore::kMaxThreads; ++n)
+            EXPECT_EQ(store.Find(onShare(n), nullptr, {}).State, TPictureState::Shown) << n;
+    HandleEventsUntil([&] { return store.Threads().LetGo >= share; });
+    EXPECT_LE(store.Threads().LetGo, share + TPictureStore::kThreads);
+    // One who takes a file only as it is now is told that no look there answers in time, while
+    // the others are shown the picture kept.
+    const auto toldNow = [&](int n) {
+        const TFilePicture now = store.Find(onShare(n), nullptr, {}, true);
+        return now.State == TPictureState::NotShown && !now.Why.isEmpty();
+    };
+    const auto allToldNow = [&] {
+        for (int n = 1; n <= TPictureStore::kMaxThreads; ++n)
+            if (!toldNow(n))
+                return false;
+        return true;
+    };
+    HandleEventsUntil(allToldNow);
+    for (int n = 1; n <= TPictureStore::kMaxThreads; ++n) {
+        EXPECT_TRUE(toldNow(n)) << n;
+        EXPECT_EQ(store.Find(onShare(n), nullptr, {}).State, TPictureState::Shown) << n;
+    }
+    EXPECT_EQ(local(QStringLiteral("/local/q.bmp")), TPictureState::Shown);
+    answers->release();
+    *silent = false;
+    HandleEventsUntil([&] { return store.Threads().LetGo == 0; });
+}
+
+// A name that may stand for one of a few files (a project's data file) is placed once while its
+// picture is kept, however often it is asked for; each look stats those places, so that what is
+// shown is the first file there is now: one that appears or goes in a place is seen at the next
+// look, and one that stays is not read again.
+TEST(PictureStoreTest, ANameIsPlacedOnceAndItsPlacesLookedAtEachAsk)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Data")));
+    const QString data = dir.filePath(QStringLiteral("Data/a.bmp")), project = dir.filePath(QStringLiteral("a.bmp"));
+    const auto write = [](const QString& file, int width) {
+        QImage picture(width, 2, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        ASSERT_TRUE(picture.save(file, "BMP"));
+    };
+    TPictureStore store;
+    std::atomic<int> placed{0};
+    TPictureSource source(QStringLiteral("C:\\Bilder\\a.bmp"));
+    source.Where = dir.path();
+    source.Locate = [&placed, data, project](const QString&) {
+        ++placed;
+        return TPlaces{{data, project}, data};
+    };
+    // What the store shows once it has looked at the places.
+    const auto shown = [&store, &source] {
+        store.Find(source, nullptr, {});
+        store.WaitForDecodes();
+        const TFilePicture found = store.Find(source, nullptr, {});
+        store.WaitForDecodes();
+        return found;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        int width;  // 0: not shown
+        QString file;
+        int reads;
+    } steps[] = {
+        {"in the project's folder", [&] { write(project, 10); }, 10, project, 1},
+        {"asked again", [] {}, 10, project, 0},
+        {"a copy in the program's", [&] { write(data, 20); }, 20, data, 1},
+        {"the copy gone", [&] { QFile::remove(data); }, 10, project, 1},
+        {"none left", [&] { QFile::remove(project); }, 0, data, 1},
+        {"asked again", [] {}, 0, data, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const int decodes = store.Decodes();
+        const TFilePicture found = shown();
+        EXPECT_EQ(found.State, step.width ? TPictureState::Shown : TPictureState::NotShown);
+        EXPECT_EQ(found.Picture.width(), step.width);
+        EXPECT_EQ(found.File, step.file);
+        EXPECT_EQ(store.Decodes() - decodes, step.reads);
+    }
+    EXPECT_EQ(placed, 1);
 }
 
 // The end (the store going, or the program's end before it) waits for a decode still running, let
@@ -364,6 +519,7 @@ TEST(PictureStoreTest, AChangedFileIsReadAnewAndAnUnchangedOneNotAgain)
         store.WaitForDecodes();
         for (int ask = 0; ask < 3; ++ask)
             EXPECT_EQ(width(), 10);
+        store.WaitForDecodes();  // their looks, before the file changes
         EXPECT_EQ(store.Decodes(), 1);
 
         write(20, inPlace);
@@ -377,6 +533,7 @@ TEST(PictureStoreTest, AChangedFileIsReadAnewAndAnUnchangedOneNotAgain)
         store.WaitForDecodes();
         EXPECT_EQ(called, 1);
         EXPECT_EQ(width(), 20);
+        store.WaitForDecodes();
         EXPECT_EQ(store.Decodes(), 2);
 
         write(30, inPlace);

@@ -638,8 +638,9 @@ void TSchalterDlg::TakeComingPictures()
         if (coming.isEmpty())
             continue;
         const QString file = coming;
-        const TFilePicture found = PictureStore().Find(file, this, [this] { TakeComingPictures(); });
-        // A file changed since it was read waits for its new picture too.
+        // The file as it is now: a picture kept waits for the look at its file, and for its new
+        // picture where it changed.
+        const TFilePicture found = PictureStore().Find(file, this, [this] { TakeComingPictures(); }, true);
         if (found.State == TPictureState::Coming || found.ReadAnew)
             continue;
         coming.clear();

@@ -384,15 +384,20 @@ void TLogo::LoadPicture(bool chosen)
 
 void TLogo::TakePicture(bool chosen, TFit fit)
 {
-    BildDatei = FindDataFile(BildDatei);
-    // Decoded away from the window and kept; when it comes it is taken if still the one named.
+    // Found as a data file and decoded away from the window, kept; when it comes it is taken if
+    // still the one named, and the name becomes the file's as found.
     TFilePicture found;
     found.State = TPictureState::NotShown;
-    if (const QString file = BildDatei; !file.isEmpty())
-        found = PictureStore().Find(file, this, [this, file, chosen, fit] {
-            if (BildDatei == file)
+    if (BildDatei != m_found || m_found.isEmpty())
+        m_named = BildDatei;
+    if (const QString name = m_named; !name.isEmpty()) {
+        found = PictureStore().Find(DataFilePicture(name), this, [this, name, chosen, fit] {
+            if (m_named == name)
                 TakePicture(chosen, fit);
         });
+        if (found.State != TPictureState::Coming)
+            BildDatei = m_found = found.File;
+    }
     // The old picture goes first, so that its memory can take the new one.
     Picture = QImage();
     m_coming = found.State == TPictureState::Coming;

@@ -107,6 +107,10 @@ private:
     // Takes the picture as far as it is decoded, again when it comes.
     void TakePicture(bool chosen, TFit fit);
     bool m_coming = false;  // the picture is being decoded
+    // The name the data-file search began from, and what it found: while BildDatei is the name
+    // found, the picture is asked for by the name it began from, so that it is kept once.
+    QString m_named;
+    QString m_found;
     TPictureDrawing m_drawing;
 };
 

@@ -62,15 +62,16 @@ void TProjektor::ShowPicture()
         SetNotShown(QString(), QString());
         return;
     }
-    const QString file = FindDataFile(Pictures[i - 1]);
-    // Decoded away from the window and kept: stepping through the list decodes each file once,
-    // and again only once it has changed (the picture read before shows until then). When it
-    // comes, it is shown if it is still the one asked for.
-    const TFilePicture found = PictureStore().Find(file, this, [this, file] {
+    // Found as a data file, decoded away from the window and kept: stepping through the list
+    // decodes each file once, and again only once it has changed (the picture read before shows
+    // until then). When it comes, it is shown if it is still the one asked for.
+    const QString name = Pictures[i - 1];
+    const TFilePicture found = PictureStore().Find(DataFilePicture(name), this, [this, name] {
         const int shown = m_pictureIndex;
-        if (shown > 0 && shown <= int(Pictures.size()) && FindDataFile(Pictures[shown - 1]) == file)
+        if (shown > 0 && shown <= int(Pictures.size()) && Pictures[shown - 1] == name)
             ShowPicture();
     });
+    const QString& file = found.File;
     if (found.State == TPictureState::Coming) {
         Image->hide();
         SetNotShown(PictureComingWord(file), QString());
@@ -130,7 +131,7 @@ void TProjektor::ReadElementData(TReader& reader, uint8_t version)
     TReader::CheckCount(last, 0, int32_t(std::min<qint64>(reader.BytesLeft() / 2, 1 << 20)) - 1,
                         "pictures");
     for (int32_t k = 0; k <= last; ++k)
-        Pictures << FindDataFile(reader.ReadString());
+        Pictures << reader.ReadString();
 }
 
 int TProjektor::EditProperties()

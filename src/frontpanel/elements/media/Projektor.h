@@ -18,7 +18,9 @@ public:
     explicit TProjektor(QWidget* owner = nullptr);
     ~TProjektor() override;
 
-    QStringList Pictures;          // full file names in projector order
+    // The files in projector order, as stored or chosen: each a project's data file, looked for
+    // in the program's and the project's folders where it is shown (away from the window).
+    QStringList Pictures;
     TPictureView* Image = nullptr;  // fills the element; hidden while no picture shows
 
     int PictureIndex() const { return m_pictureIndex; }

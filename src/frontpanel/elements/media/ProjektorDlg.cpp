@@ -174,17 +174,18 @@ void TProjektor_Dlg::ShowPreview()
         Image1->Clear();
         return;
     }
-    // Decoded away from the window; shown when it comes if it is still the one previewed.
-    const QString file = m_previewed;
-    const TFilePicture found = PictureStore().Find(file, this, [this, file] {
-        if (m_previewed == file)
+    // Found as the projector finds it and decoded away from the window; shown when it comes if
+    // it is still the one previewed.
+    const QString name = m_previewed;
+    const TFilePicture found = PictureStore().Find(DataFilePicture(name), this, [this, name] {
+        if (m_previewed == name)
             ShowPreview();
     });
     if (found.State == TPictureState::Coming)
-        Image1->ShowText(PictureComingWord(file));
+        Image1->ShowText(PictureComingWord(found.File));
     else if (found.State == TPictureState::NotShown)
         // Where the picture would be: which file is not shown and why.
-        Image1->ShowText(PictureNotShownWord(file, found.Why));
+        Image1->ShowText(PictureNotShownWord(found.File, found.Why));
     else
         Image1->ShowPicture(found.Picture);
 }
