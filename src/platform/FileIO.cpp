@@ -139,11 +139,10 @@ int Exclusively(int at, const QByteArray& name, const std::function<int()>& make
     }
 }
 
-// A new temporary file beside the file target in the open folder at, under the temporary name,
-// made exclusively (never through a link put there) with mode less the umask (status: as made); fd
-// is -1, with errno, where none can be made. Locked while it lives: one under its name nobody holds
-// is a leftover (swept), and one a sweep took before its lock is given up. A name it has goes with
-// it.
+// A new temporary file beside the file target in the open folder at, under the temporary name, made
+// exclusively (never through a link put there) with mode less the umask (status: as made); fd is -1, with
+// errno, where none can be made. Locked while it lives: one under its name nobody holds is a leftover
+// (swept), and one a sweep took before its lock is given up. A name it has goes with it.
 struct TTemporary {
     TTemporary(int folder, const QByteArray& target, mode_t mode)
         : at(folder), name(NameBeside(target, kTemporaryMark))
@@ -466,9 +465,16 @@ bool Save(const TInFolder& file, const TFill& fill, QString* error, const TReadF
     const bool exists = S_ISREG(read->status.st_mode);
     if (Differs(seen, exists ? &read->status : nullptr, true))
         return Fails(error, ChangedSinceSeenText(file.path, *seen));
-    // Never more open than the file it becomes, from its first moment: where one stands there,
-    // its writer's alone until it has all that file has.
-    TTemporary temporary(file.folder, file.name, mode.value_or(exists ? 0600 : 0666));
+    // Never more open than the file it becomes, from its first moment: where one stands there, its writer's until
+    // it has all that file has; while empty, as readable as the file to its group where no list says more, so they
+    // sweep what a kill left.
+    const bool listed = !read->carried || std::any_of(read->carried->begin(), read->carried->end(), [](const auto& kept) {
+        return kept.first == "system.posix_acl_access";
+    });
+    TTemporary temporary(file.folder, file.name, mode.value_or(exists ? 0600 | (listed ? 0 : read->status.st_mode & 040) : 0666));
+    if (exists && !mode && temporary.fd >= 0 && (temporary.status.st_mode & 040)
+        && (temporary.status.st_gid != read->status.st_gid || TAccess::ListOfOpen(temporary.fd) != QByteArray()))
+        (void)::fchmod(temporary.fd, temporary.status.st_mode & 0700);
     // One who may write the file, but not add its new content beside it to be kept while it is
     // written in place, is told that rather than a bare "permission denied".
     if (temporary.fd < 0 && exists && errno == EACCES
@@ -537,18 +543,12 @@ bool ReadOpenedFile(const TOpenedFile& opened, const QString& fileName, bool ref
 {
     const QString shown = QDir::toNativeSeparators(fileName);
     const auto unreadable = [&](const QString& reason) {
-        return Fails(error, Lang3Q("Die Datei \"%1\" kann nicht gelesen werden.",
-                                   "The file \"%1\" cannot be read.",
-                                   "Impossible de lire le fichier \"%1\".")
-                                    .arg(shown)
-                                + u'\n' + reason);
+        return Fails(error, Lang3Q("Die Datei \"%1\" kann nicht gelesen werden.", "The file \"%1\" cannot be read.",
+                                   "Impossible de lire le fichier \"%1\".").arg(shown) + u'\n' + reason);
     };
     const auto tooLarge = [&] {
-        return Fails(error, Lang3Q("Die Datei \"%1\" ist zu groß (mehr als %2 Bytes).",
-                                   "The file \"%1\" is too large (more than %2 bytes).",
-                                   "Le fichier \"%1\" est trop volumineux (plus de %2 octets).")
-                                .arg(shown)
-                                .arg(maxBytes));
+        return Fails(error, Lang3Q("Die Datei \"%1\" ist zu groß (mehr als %2 Bytes).", "The file \"%1\" is too large (more than %2 bytes).",
+                                   "Le fichier \"%1\" est trop volumineux (plus de %2 octets).").arg(shown).arg(maxBytes));
     };
     if (!opened.IsOpen()) {
         switch (opened.Error()) {

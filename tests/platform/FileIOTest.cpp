@@ -704,6 +704,74 @@ TEST(FileIOTest, ASaveKilledAtAnyOfItsCallsIsToldAtTheNextOpenAndSweptByTheNextS
     }
 }
 
+// A save of the group's file killed at any of its calls, by its owner or by a member who writes it
+// in place, keeps none of the file's other writers from saving it next.
+TEST(FileIOTest, ASaveKilledAtAnyOfItsCallsKeepsNoOtherWriterFromSaving)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    constexpr uid_t kOwner = 64001, kMember = 64003;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = GroupFolder(dir) + QStringLiteral("/Messung.prj");
+    for (const auto& [killed, next] : {std::pair{kMember, kOwner}, std::pair{kOwner, kMember}}) {
+        for (int call = 1;; ++call) {
+            SCOPED_TRACE(testing::Message() << "user " << killed << " killed at call " << call);
+            ASSERT_LT(call, 200) << "the save never ended";
+            ASSERT_EQ(SaveAsUser(kOwner, [&] { return WriteWholeFile(file, "old\n") && ::chmod(QFile::encodeName(file).constData(), 0664) == 0; }), 0);
+            const int ended = SaveAsUser(killed, [&] { return KillAtCall(call) && WriteWholeFile(file, "killed\n"); });
+            EXPECT_EQ(SaveAsUser(next, [&] { return WriteWholeFile(file, "next\n"); }), 0) << "the kill's leftover stopped the next save";
+            EXPECT_EQ(Content(file), "next\n");
+            ASSERT_NE(ended, 1);
+            if (ended == 0)
+                break;
+        }
+    }
+}
+
+// While a save fills the file's new content, the file's group may read it where it may read the
+// file, that each of its writers may sweep what a kill left, and nobody else: not another group the
+// new file was given, nor a user the folder's default list names.
+TEST(FileIOTest, WhileItIsFilledTheNewContentOpensToNobodyTheFileDoesNot)
+{
+    constexpr quint32 kNone = quint32(-1);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString listed = dir.filePath(QStringLiteral("listed"));
+    ASSERT_TRUE(QDir().mkpath(listed));
+    if (!SetList(listed, {{TAccess::kOwner, 7, kNone}, {TAccess::kUser, 4, 64005}, {TAccess::kOwningGroup, 5, kNone},
+                          {TAccess::kMask, 7, kNone}, {TAccess::kOthers, 5, kNone}}, true))
+        GTEST_SKIP() << "the file system keeps no access control lists";
+    struct TCase {
+        QString file;
+        gid_t group;
+        bool named; // its list lets a named user read it, not its group
+        int whileFilled; // its group's bits
+    };
+    for (const TCase& c : {TCase{dir.filePath(QStringLiteral("same.prj")), ::getegid(), false, 040},
+                           TCase{dir.filePath(QStringLiteral("other.prj")), kFolderGroup, false, 0},
+                           TCase{dir.filePath(QStringLiteral("named.prj")), ::getegid(), true, 0},
+                           TCase{listed + QStringLiteral("/plain.prj"), ::getegid(), false, 0}}) {
+        SCOPED_TRACE(c.file.toStdString());
+        if (c.group == kFolderGroup && ::geteuid() != 0)
+            continue; // giving the file a group of another needs root
+        const QByteArray name = QFile::encodeName(c.file);
+        ASSERT_TRUE(WriteWholeFile(c.file, "old\n"));
+        (void)::removexattr(name.constData(), "system.posix_acl_access");
+        ASSERT_EQ(::chown(name.constData(), uid_t(-1), c.group), 0);
+        ASSERT_EQ(::chmod(name.constData(), 0640), 0);
+        ASSERT_TRUE(!c.named || SetList(c.file, {{TAccess::kOwner, 6, kNone}, {TAccess::kUser, 4, 64005}, {TAccess::kOwningGroup, 0, kNone},
+                                                 {TAccess::kMask, 4, kNone}, {TAccess::kOthers, 0, kNone}}));
+        EXPECT_EQ(ExitOf([&] {
+                      struct stat filled {};
+                      const auto seen = [&](const seccomp_data& call) { return ::fstat(int(call.args[0]), &filled) == 0; };
+                      return HoldCall(SYS_write, seen) && WriteWholeFile(c.file, "new\n") ? int(filled.st_mode & 070) : -1;
+                  }),
+                  c.whileFilled);
+        EXPECT_EQ(Content(c.file), "new\n");
+    }
+}
+
 // What a save killed midway kept beside the owner's file is told at his next open where it is the
 // save of one who may write the file (a member, the file open to its group), also where the owner
 // may not read it, and goes once the owner's save has made the file whole. What a member who may
