@@ -178,6 +178,16 @@ struct TPictureStore::TThreads {
 
 namespace {
 
+// What the folder of each file is now.
+std::vector<TFileIdentity> Folders(const QStringList& files, const TPictureStore::TIdentify& identify)
+{
+    std::vector<TFileIdentity> folders;
+    folders.reserve(std::size_t(files.size()));
+    for (const QString& file : files)
+        folders.push_back(identify(file.left(std::max<qsizetype>(file.lastIndexOf(u'/'), 1))));
+    return folders;
+}
+
 // The place of a file source and what it is there: the first of its places that is a regular
 // file, else the one named where none is; each place looked at once.
 std::pair<QString, TFileIdentity> Look(const TPlaces& places, const TPictureStore::TIdentify& identify)
@@ -243,9 +253,22 @@ void TPictureStore::Serve(std::shared_ptr<TThreads> t)
         if (knownFull) {
             decoded.identity = job.known;
         } else if (job.source.Bytes.isEmpty()) {
-            // A name is placed once while its picture is kept (placing it may list folders).
-            if (job.source.Locate && !job.places)
-                decoded.places = job.places = job.source.Locate(job.source.File);
+            // A name is placed while its picture is kept only where a folder it may lie in
+            // changed since (placing it may list folders): so a file that comes into one under
+            // a name written in another case is found too.
+            if (job.source.Locate) {
+                std::vector<TFileIdentity> folders;
+                if (job.places)
+                    folders = Folders(job.places->Files, job.identify);
+                if (!job.places || folders != job.places->Folders) {
+                    TPlaces places = job.source.Locate(job.source.File);
+                    // The folders as they were before placing, where the places lie in them.
+                    places.Folders = job.places && places.Files == job.places->Files
+                                         ? std::move(folders)
+                                         : Folders(places.Files, job.identify);
+                    decoded.places = job.places = std::move(places);
+                }
+            }
             std::tie(decoded.file, decoded.identity) =
                 Look(job.places ? *job.places : TPlaces{{job.source.File}, job.source.File}, job.identify);
         }
