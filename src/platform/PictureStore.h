@@ -9,8 +9,8 @@
 // change time, as the decode found them before reading). The window's thread never looks at a
 // file: each ask of a kept picture is answered at once with it, and a thread of the store's looks
 // at the file (one stat; for a name that may stand for one of a few files, as a project's data
-// file, one stat of each place it may lie in and of its folder, which that thread finds once for
-// the name and again where one of those folders changed); a file
+// file, one stat of each place it may lie in and of its folder up to the first file found, which
+// that thread finds once for the name and again where one of those folders changed); a file
 // changed since is read anew there, and whoever asked is called when the new picture has come.
 // One who takes the file only as it is now is not given the picture kept until a look found the
 // file unchanged, and where no look can be made in time (it waits past its deadline, or its file
@@ -93,8 +93,9 @@ struct TFileIdentity {
 struct TPlaces {
     QStringList Files;
     QString None;
-    // The folder of each of Files as the store found it when it placed the name: a name added,
-    // gone or renamed there changes it, and the name is placed anew.
+    // The folders of the first of Files as the store's looks found them since it placed the
+    // name (none after the place a file was found in): a name added, gone or renamed in one
+    // changes it, and the name is placed anew.
     std::vector<TFileIdentity> Folders = {};
 };
 
@@ -112,8 +113,8 @@ struct TPictureSource {
     // When given, File is a name as a project stores it (a project's data file, a file of the
     // program's folder), and Locate gives the places it may stand for, in a thread of the
     // store's, once while the picture is kept and again only where one of their folders changed:
-    // each look stats those folders and the places in turn. Where tells apart what it may find:
-    // the folders it looks in.
+    // each look stats the places in turn, each after its folder, none after the first file found.
+    // Where tells apart what it may find: the folders it looks in.
     std::function<TPlaces(const QString& name)> Locate;
     QString Where;
 };

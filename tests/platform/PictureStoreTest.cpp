@@ -376,6 +376,37 @@ TEST(PictureStoreTest, ANameIsPlacedAgainOnlyWhereItsFoldersChangedAndItsPlacesL
     }
 }
 
+// The places after the one a file is found in are not looked at, nor their folders: a name
+// stored with a folder on a share gone silent (an old project's path) costs no look there while
+// the program's copy is shown.
+TEST(PictureStoreTest, NoPlaceAfterTheOneFoundIsLookedAt)
+{
+    TPictureStore store;
+    store.SetDecoder([](const TPictureSource&, QString*) { return QList<QImage>{QImage(4, 3, QImage::Format_RGB32)}; },
+                     0);
+    std::atomic<int> onShare{0};
+    store.SetIdentify([&onShare](const QString& file) {
+        if (file.startsWith(QLatin1String("/share")))
+            ++onShare;
+        TFileIdentity identity;
+        identity.size = 1;
+        identity.regular = file.endsWith(QLatin1String(".bmp"));
+        return identity;
+    });
+    TPictureSource source(QStringLiteral("a.bmp"));
+    source.Where = QStringLiteral("/data");
+    source.Locate = [](const QString&) {
+        return TPlaces{{QStringLiteral("/data/a.bmp"), QStringLiteral("/share/old/a.bmp")}, QStringLiteral("/data/a.bmp")};
+    };
+    for (int ask = 0; ask < 3; ++ask) {
+        store.Find(source, nullptr, {});
+        store.WaitForDecodes();
+    }
+    EXPECT_EQ(store.Find(source, nullptr, {}).File, QStringLiteral("/data/a.bmp"));
+    store.WaitForDecodes();
+    EXPECT_EQ(onShare, 0);
+}
+
 // The end (the store going, or the program's end before it) waits for a decode still running, let
 // go at its deadline or not, so that nothing the decode touches is torn down under it; one that
 // hangs past the end's wait is left and said so, and when it ends touches nothing of the store.
