@@ -118,8 +118,11 @@ TEST(PictureStoreTest, ReadsPastTheirDeadlineHoldUpNoPictureAfterThemInBoundedTh
         EXPECT_EQ(Settled(store, hung(n)).State, TPictureState::NotShown) << n;
     EXPECT_EQ(store.Threads().LetGo, TPictureStore::kMaxThreads);
     EXPECT_EQ(store.Threads().Serving, 0);
-    // A read is given up once its start is told, which may come before its decoder runs.
-    HandleEventsUntil([&gate] { return gate->inside == TPictureStore::kMaxThreads; });
+    // A read is given up once its start is told, which may come before its decoder runs; a
+    // decoder counts itself in before it notes the most at once.
+    HandleEventsUntil([&gate] {
+        return gate->inside == TPictureStore::kMaxThreads && gate->mostInside >= TPictureStore::kMaxThreads;
+    });
     EXPECT_EQ(gate->mostInside, TPictureStore::kMaxThreads);
     const int decodes = store.Decodes();
     QObject context;
@@ -169,7 +172,8 @@ TEST(PictureStoreTest, ReadsHungOnOneFileSystemLeaveTheThreadsToTheOthers)
 
     for (int n = 1; n <= share; ++n)
         store.Find(hung(n), nullptr, {});
-    HandleEventsUntil([&] { return gate->inside == share && store.Threads().LetGo == share; });
+    HandleEventsUntil(
+        [&] { return gate->inside == share && gate->mostInside >= share && store.Threads().LetGo == share; });
     const auto refusedThere = [&](int n) {
         const QString why = store.Find(hung(n), nullptr, {}).Why;
         return why.startsWith(QStringLiteral("%1 Bilder").arg(share)) && !why.contains(hung(n));
