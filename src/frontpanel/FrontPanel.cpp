@@ -882,10 +882,8 @@ void TFrontplatte::ShowIcon(const QString& chosenName)
         TPictureSource source(name, TPictureUse::Icon);
         source.Where = Ctx().ProgramFolder;
         source.Locate = [program = source.Where](const QString& stored) {
-            QString named = stored;
-            named.replace(u'\\', u'/');
             const QString asStored = ResolvePath(stored);
-            return TPlaces{{ResolvePath(QFileInfo(named).fileName(), program), asStored}, asStored};
+            return TPlaces{{ResolvePath(StoredFileName(stored), program), asStored}, asStored};
         };
         const TFilePicture found = PictureStore().Find(source, this, [this, name, chosenName] {
             if (m_iconAsked == name)

@@ -179,18 +179,33 @@ struct TPictureStore::TThreads {
 namespace {
 
 // The place of a file source and what it is there: the first of its places that is a regular
-// file, else the one named where none is; each place looked at once.
-std::pair<QString, TFileIdentity> Look(const TPlaces& places, const TPictureStore::TIdentify& identify)
+// file, else the one named where none is; each place looked at once, in turn, none after the one
+// found. Where `placed`, each place's folder is looked at before it: one changed since the name
+// was placed (a name added, gone or renamed there) ends the look, false, as the name is to be
+// placed anew; one not yet looked at since is noted.
+bool Look(TPlaces& places, bool placed, const TPictureStore::TIdentify& identify,
+          std::pair<QString, TFileIdentity>* found)
 {
     std::optional<TFileIdentity> none;
-    for (const QString& file : places.Files) {
+    for (qsizetype k = 0; k < places.Files.size(); ++k) {
+        const QString& file = places.Files[k];
+        if (placed) {
+            const TFileIdentity folder = identify(file.left(std::max<qsizetype>(file.lastIndexOf(u'/'), 1)));
+            if (std::size_t(k) < places.Folders.size() && !(places.Folders[std::size_t(k)] == folder))
+                return false;
+            if (std::size_t(k) == places.Folders.size())
+                places.Folders.push_back(folder);
+        }
         const TFileIdentity identity = identify(file);
-        if (identity.regular)
-            return {file, identity};
+        if (identity.regular) {
+            *found = {file, identity};
+            return true;
+        }
         if (file == places.None)
             none = identity;
     }
-    return {places.None, none ? *none : identify(places.None)};
+    *found = {places.None, none ? *none : identify(places.None)};
+    return true;
 }
 
 // The job's pictures as they are kept: those of colour numbers or grey levels (1 or 8 bits a
@@ -243,11 +258,23 @@ void TPictureStore::Serve(std::shared_ptr<TThreads> t)
         if (knownFull) {
             decoded.identity = job.known;
         } else if (job.source.Bytes.isEmpty()) {
-            // A name is placed once while its picture is kept (placing it may list folders).
-            if (job.source.Locate && !job.places)
-                decoded.places = job.places = job.source.Locate(job.source.File);
-            std::tie(decoded.file, decoded.identity) =
-                Look(job.places ? *job.places : TPlaces{{job.source.File}, job.source.File}, job.identify);
+            // A name is placed while its picture is kept only anew where a folder it may lie
+            // in changed (placing it may list folders): so a file that comes into one under a
+            // name written in another case is found too.
+            std::pair<QString, TFileIdentity> found;
+            if (!job.source.Locate) {
+                TPlaces named{{job.source.File}, job.source.File};
+                Look(named, false, job.identify, &found);
+            } else {
+                if (job.places && !Look(*job.places, true, job.identify, &found))
+                    job.places.reset();
+                if (!job.places) {
+                    job.places = job.source.Locate(job.source.File);
+                    Look(*job.places, true, job.identify, &found);
+                }
+                decoded.places = job.places;
+            }
+            std::tie(decoded.file, decoded.identity) = std::move(found);
         }
         decoded.unchanged = !knownFull && job.look && decoded.identity == job.known && decoded.file == job.knownFile;
         // Where too many reads wait on its file system, the file is not read: this one would wait

@@ -9,7 +9,8 @@
 // change time, as the decode found them before reading). The window's thread never looks at a
 // file: each ask of a kept picture is answered at once with it, and a thread of the store's looks
 // at the file (one stat; for a name that may stand for one of a few files, as a project's data
-// file, one stat of each place it may lie in, which that thread finds once for the name); a file
+// file, one stat of each place it may lie in and of its folder up to the first file found, which
+// that thread finds once for the name and again where one of those folders changed); a file
 // changed since is read anew there, and whoever asked is called when the new picture has come.
 // One who takes the file only as it is now is not given the picture kept until a look found the
 // file unchanged, and where no look can be made in time (it waits past its deadline, or its file
@@ -71,35 +72,6 @@ struct TFilePicture {
     bool ReadAnew = false;  // kept, its file looked at or read anew (see TPictureStore::Find)
 };
 
-// Where a name may stand for a file: the first of Files that is a regular file; where none is,
-// None (the file named where the picture is not shown).
-struct TPlaces {
-    QStringList Files;
-    QString None;
-};
-
-// What is decoded: a file's picture, an icon file's pictures, or the bytes of a picture.
-struct TPictureSource {
-    TPictureSource() = default;
-    explicit TPictureSource(QString file, TPictureUse use = TPictureUse::Shown, QByteArray bytes = {})
-        : File(std::move(file)), Use(use), Bytes(std::move(bytes))
-    {
-    }
-    QString File;
-    TPictureUse Use = TPictureUse::Shown;  // Icon: each size, as ReadIconFile
-    QByteArray Bytes;                      // when not empty, these are decoded, not File
-    QSize Size;  // when valid: the picture is brought to this size (its proportions not kept)
-    // When given, File is a name as a project stores it (a project's data file, a file of the
-    // program's folder), and Locate gives the places it may stand for, in a thread of the
-    // store's, once while the picture is kept: each look stats them in turn. Where tells apart
-    // what it may find: the folders it looks in.
-    std::function<TPlaces(const QString& name)> Locate;
-    QString Where;
-};
-
-// The pictures of the source: one, or an icon's sizes; none, and *why, when not shown.
-QList<QImage> DecodePictureSource(const TPictureSource& source, QString* why);
-
 // What a file is as one stat finds it: the same file unchanged has the same identity. A name
 // that leads to no file has the identity of none.
 struct TFileIdentity {
@@ -115,6 +87,40 @@ struct TFileIdentity {
                regular == other.regular;
     }
 };
+
+// Where a name may stand for a file: the first of Files that is a regular file; where none is,
+// None (the file named where the picture is not shown).
+struct TPlaces {
+    QStringList Files;
+    QString None;
+    // The folders of the first of Files as the store's looks found them since it placed the
+    // name (none after the place a file was found in): a name added, gone or renamed in one
+    // changes it, and the name is placed anew.
+    std::vector<TFileIdentity> Folders = {};
+};
+
+// What is decoded: a file's picture, an icon file's pictures, or the bytes of a picture.
+struct TPictureSource {
+    TPictureSource() = default;
+    explicit TPictureSource(QString file, TPictureUse use = TPictureUse::Shown, QByteArray bytes = {})
+        : File(std::move(file)), Use(use), Bytes(std::move(bytes))
+    {
+    }
+    QString File;
+    TPictureUse Use = TPictureUse::Shown;  // Icon: each size, as ReadIconFile
+    QByteArray Bytes;                      // when not empty, these are decoded, not File
+    QSize Size;  // when valid: the picture is brought to this size (its proportions not kept)
+    // When given, File is a name as a project stores it (a project's data file, a file of the
+    // program's folder), and Locate gives the places it may stand for, in a thread of the
+    // store's, once while the picture is kept and again only where one of their folders changed:
+    // each look stats the places in turn, each after its folder, none after the first file found.
+    // Where tells apart what it may find: the folders it looks in.
+    std::function<TPlaces(const QString& name)> Locate;
+    QString Where;
+};
+
+// The pictures of the source: one, or an icon's sizes; none, and *why, when not shown.
+QList<QImage> DecodePictureSource(const TPictureSource& source, QString* why);
 
 class TPictureStore {
 public:

@@ -302,9 +302,7 @@ TPlaces DataFilePlaces(const QString& name, const QString& projectFolder, const 
 {
     if (name.isEmpty())
         return {};
-    QString f = name;
-    f.replace(u'\\', u'/');
-    f = f.mid(f.lastIndexOf(u'/') + 1);
+    const QString f = StoredFileName(name);
     TPlaces places;
     places.None = ResolvePath(QStringLiteral("Data/") + f, programFolder);
     if (!f.isEmpty()) {

@@ -6,6 +6,7 @@
 // bound, counting what others hold.
 
 #include "platform/Context.h"
+#include "platform/Paths.h"
 #include "platform/PictureStore.h"
 
 #include <gtest/gtest.h>
@@ -117,8 +118,11 @@ TEST(PictureStoreTest, ReadsPastTheirDeadlineHoldUpNoPictureAfterThemInBoundedTh
         EXPECT_EQ(Settled(store, hung(n)).State, TPictureState::NotShown) << n;
     EXPECT_EQ(store.Threads().LetGo, TPictureStore::kMaxThreads);
     EXPECT_EQ(store.Threads().Serving, 0);
-    // A read is given up once its start is told, which may come before its decoder runs.
-    HandleEventsUntil([&gate] { return gate->inside == TPictureStore::kMaxThreads; });
+    // A read is given up once its start is told, which may come before its decoder runs; a
+    // decoder counts itself in before it notes the most at once.
+    HandleEventsUntil([&gate] {
+        return gate->inside == TPictureStore::kMaxThreads && gate->mostInside >= TPictureStore::kMaxThreads;
+    });
     EXPECT_EQ(gate->mostInside, TPictureStore::kMaxThreads);
     const int decodes = store.Decodes();
     QObject context;
@@ -168,7 +172,8 @@ TEST(PictureStoreTest, ReadsHungOnOneFileSystemLeaveTheThreadsToTheOthers)
 
     for (int n = 1; n <= share; ++n)
         store.Find(hung(n), nullptr, {});
-    HandleEventsUntil([&] { return gate->inside == share && store.Threads().LetGo == share; });
+    HandleEventsUntil(
+        [&] { return gate->inside == share && gate->mostInside >= share && store.Threads().LetGo == share; });
     const auto refusedThere = [&](int n) {
         const QString why = store.Find(hung(n), nullptr, {}).Why;
         return why.startsWith(QStringLiteral("%1 Bilder").arg(share)) && !why.contains(hung(n));
@@ -311,15 +316,17 @@ TEST(PictureStoreTest, LooksHungInOneFolderLeaveTheThreadsToTheOthers)
     HandleEventsUntil([&] { return store.Threads().LetGo == 0; });
 }
 
-// A name that may stand for one of a few files (a project's data file) is placed once while its
-// picture is kept, however often it is asked for; each look stats those places, so that what is
-// shown is the first file there is now: one that appears or goes in a place is seen at the next
-// look, and one that stays is not read again.
-TEST(PictureStoreTest, ANameIsPlacedOnceAndItsPlacesLookedAtEachAsk)
+// A name that may stand for one of a few files (a project's data file) is placed while its
+// picture is kept only anew where a folder it may lie in changed; each look stats those places,
+// so that what is shown is the first file there is now: one that appears or goes in a place is
+// seen at the next look, one whose name is written in another case than the stored one too (the
+// places are matched without regard to case where they are placed), and one that stays is not
+// read again.
+TEST(PictureStoreTest, ANameIsPlacedAgainOnlyWhereItsFoldersChangedAndItsPlacesLookedAtEachAsk)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Data")));
-    const QString data = dir.filePath(QStringLiteral("Data/a.bmp")), project = dir.filePath(QStringLiteral("a.bmp"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Project")));
+    const QString data = dir.filePath(QStringLiteral("Data/a.bmp")), project = dir.filePath(QStringLiteral("Project/a.bmp"));
     const auto write = [](const QString& file, int width) {
         QImage picture(width, 2, QImage::Format_RGB32);
         picture.fill(Qt::blue);
@@ -327,11 +334,12 @@ TEST(PictureStoreTest, ANameIsPlacedOnceAndItsPlacesLookedAtEachAsk)
     };
     TPictureStore store;
     std::atomic<int> placed{0};
-    TPictureSource source(QStringLiteral("C:\\Bilder\\a.bmp"));
+    TPictureSource source(QStringLiteral("C:\\Bilder\\A.BMP"));
     source.Where = dir.path();
-    source.Locate = [&placed, data, project](const QString&) {
+    source.Locate = [&placed, &dir](const QString&) {
         ++placed;
-        return TPlaces{{data, project}, data};
+        const QString data = ResolvePath(QStringLiteral("Data/A.BMP"), dir.path());
+        return TPlaces{{data, ResolvePath(QStringLiteral("Project/A.BMP"), dir.path())}, data};
     };
     // What the store shows once it has looked at the places.
     const auto shown = [&store, &source] {
@@ -347,25 +355,60 @@ TEST(PictureStoreTest, ANameIsPlacedOnceAndItsPlacesLookedAtEachAsk)
         int width;  // 0: not shown
         QString file;
         int reads;
+        int placings;
     } steps[] = {
-        {"in the project's folder", [&] { write(project, 10); }, 10, project, 1},
-        {"asked again", [] {}, 10, project, 0},
-        {"a copy in the program's", [&] { write(data, 20); }, 20, data, 1},
-        {"the copy gone", [&] { QFile::remove(data); }, 10, project, 1},
-        {"none left", [&] { QFile::remove(project); }, 0, data, 1},
-        {"asked again", [] {}, 0, data, 0},
+        {"in the project's folder", [&] { write(project, 10); }, 10, project, 1, 1},
+        {"asked again", [] {}, 10, project, 0, 0},
+        {"rewritten", [&] { write(project, 11); }, 11, project, 1, 0},
+        {"a copy in the program's", [&] { ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Data"))); write(data, 20); },
+         20, data, 1, 1},
+        {"the copy gone", [&] { QFile::remove(data); }, 11, project, 1, 1},
+        {"none left", [&] { QFile::remove(project); }, 0, dir.filePath(QStringLiteral("Data/A.BMP")), 1, 1},
+        {"asked again", [] {}, 0, dir.filePath(QStringLiteral("Data/A.BMP")), 0, 0},
+        {"back in the program's", [&] { write(data, 30); }, 30, data, 1, 1},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
         step.change();
-        const int decodes = store.Decodes();
+        const int decodes = store.Decodes(), placings = placed;
         const TFilePicture found = shown();
         EXPECT_EQ(found.State, step.width ? TPictureState::Shown : TPictureState::NotShown);
         EXPECT_EQ(found.Picture.width(), step.width);
         EXPECT_EQ(found.File, step.file);
         EXPECT_EQ(store.Decodes() - decodes, step.reads);
+        EXPECT_EQ(placed - placings, step.placings);
     }
-    EXPECT_EQ(placed, 1);
+}
+
+// The places after the one a file is found in are not looked at, nor their folders: a name
+// stored with a folder on a share gone silent (an old project's path) costs no look there while
+// the program's copy is shown.
+TEST(PictureStoreTest, NoPlaceAfterTheOneFoundIsLookedAt)
+{
+    TPictureStore store;
+    store.SetDecoder([](const TPictureSource&, QString*) { return QList<QImage>{QImage(4, 3, QImage::Format_RGB32)}; },
+                     0);
+    std::atomic<int> onShare{0};
+    store.SetIdentify([&onShare](const QString& file) {
+        if (file.startsWith(QLatin1String("/share")))
+            ++onShare;
+        TFileIdentity identity;
+        identity.size = 1;
+        identity.regular = file.endsWith(QLatin1String(".bmp"));
+        return identity;
+    });
+    TPictureSource source(QStringLiteral("a.bmp"));
+    source.Where = QStringLiteral("/data");
+    source.Locate = [](const QString&) {
+        return TPlaces{{QStringLiteral("/data/a.bmp"), QStringLiteral("/share/old/a.bmp")}, QStringLiteral("/data/a.bmp")};
+    };
+    for (int ask = 0; ask < 3; ++ask) {
+        store.Find(source, nullptr, {});
+        store.WaitForDecodes();
+    }
+    EXPECT_EQ(store.Find(source, nullptr, {}).File, QStringLiteral("/data/a.bmp"));
+    store.WaitForDecodes();
+    EXPECT_EQ(onShare, 0);
 }
 
 // The end (the store going, or the program's end before it) waits for a decode still running, let

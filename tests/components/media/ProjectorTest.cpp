@@ -122,6 +122,28 @@ TEST_F(ProjectorTest, StreamKeepsTheListAndAnEmptyListReadsBackEmpty)
     EXPECT_TRUE(q->Pictures.isEmpty());
 }
 
+// A project stores its slides' names as it was given them, on another system too: the list
+// names each by its file, whichever separator the name was written with.
+TEST_F(ProjectorTest, TheListNamesEachSlideByItsFileHoweverItsNameWasWritten)
+{
+    std::unique_ptr<TProjektor> p(NewElement<TProjektor>(nullptr));
+    p->Pictures = {QStringLiteral("C:\\Dias\\Herbst\\B.BMP"), QStringLiteral("dias/c.bmp"), QStringLiteral("d.bmp")};
+    const QByteArray bytes = BytesOf([&](TWriter& w) { p->WriteElementData(w); });
+    std::unique_ptr<TProjektor> q(NewElement<TProjektor>(nullptr));
+    ASSERT_EQ(ReadBytes(bytes, [&](TReader& r) { q->ReadElementData(r, 44); }), 0);
+    TScopedDialogResponder dialogs;
+    QStringList listed;
+    dialogs.Answer([&](QDialog& dialog) {
+        auto& dlg = static_cast<TProjektor_Dlg&>(dialog);
+        dlg.show();
+        for (int row = 0; row < dlg.Grid->rowCount(); ++row)
+            listed << dlg.Grid->item(row, 1)->text();
+        return 0;
+    });
+    q->EditProperties();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("b.bmp"), QStringLiteral("c.bmp"), QStringLiteral("d.bmp")}));
+}
+
 TEST_F(ProjectorTest, ACountBeyondTheStreamIsRefused)
 {
     const QByteArray bytes = BytesOf([](TWriter& w) {

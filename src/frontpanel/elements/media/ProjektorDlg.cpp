@@ -5,6 +5,7 @@
 
 #include "platform/Context.h"
 #include "platform/Help.h"
+#include "platform/Paths.h"
 #include "ui/Formats.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
@@ -15,7 +16,6 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -153,7 +153,7 @@ void TProjektor_Dlg::ShowList()
         Grid->setRowCount(int(Pictures.size()));
         for (int k = 0; k < Pictures.size(); ++k) {
             Grid->setItem(k, 0, new QTableWidgetItem(QString::number(k + 1)));
-            Grid->setItem(k, 1, new QTableWidgetItem(QFileInfo(Pictures[k]).fileName().toLower()));
+            Grid->setItem(k, 1, new QTableWidgetItem(StoredFileName(Pictures[k]).toLower()));
         }
     }
     m_filling = false;
