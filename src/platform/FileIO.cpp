@@ -211,7 +211,8 @@ bool Filled(int fd, const TFill& fill, QString* reason)
 // it, a label or a file capability is the system's to give. Else it keeps as much of them as its
 // maker could give, never more open than the file (no group bits or list without the file's
 // group): kept beside the file while that is written in place, it opens to the file's writers.
-bool Carry(TTemporary& made, const struct stat& old, const std::optional<TAttributes>& carried)
+bool Carry(TTemporary& made, const struct stat& old, const std::optional<TAttributes>& carried,
+           const std::optional<QByteArray>& names)
 {
     const int fd = made.fd;
     struct stat& now = made.status;
@@ -221,7 +222,6 @@ bool Carry(TTemporary& made, const struct stat& old, const std::optional<TAttrib
     if (owners && ::fstat(fd, &now) != 0)
         return false;
     const bool group = now.st_gid == old.st_gid;
-    const std::optional<QByteArray> names = AttributeNames(fd);
     const TAttributes all = carried.value_or(TAttributes());
     const auto has = [&](const char* name) {
         return (group || std::strcmp(name, "system.posix_acl_access") != 0)
@@ -466,14 +466,15 @@ bool Save(const TInFolder& file, const TFill& fill, QString* error, const TReadF
     if (Differs(seen, exists ? &read->status : nullptr, true))
         return Fails(error, ChangedSinceSeenText(file.path, *seen));
     // Never more open than the file it becomes, from its first moment: where one stands there, its writer's until
-    // it has all that file has; while empty, as readable as the file to its group where no list says more, so they
-    // sweep what a kill left.
+    // it has all that file has; while empty, as readable as the file to its group where no list says more (its
+    // attributes, read once for this and Carry, show one the folder gave it), so they sweep what a kill left.
     const bool listed = !read->carried || std::any_of(read->carried->begin(), read->carried->end(), [](const auto& kept) {
         return kept.first == "system.posix_acl_access";
     });
     TTemporary temporary(file.folder, file.name, mode.value_or(exists ? 0600 | (listed ? 0 : read->status.st_mode & 040) : 0666));
+    const std::optional<QByteArray> names = exists && temporary.fd >= 0 ? AttributeNames(temporary.fd) : std::nullopt;
     if (exists && !mode && temporary.fd >= 0 && (temporary.status.st_mode & 040)
-        && (temporary.status.st_gid != read->status.st_gid || TAccess::ListOfOpen(temporary.fd) != QByteArray()))
+        && (temporary.status.st_gid != read->status.st_gid || !names || names->contains("system.posix_acl_access")))
         (void)::fchmod(temporary.fd, temporary.status.st_mode & 0700);
     // One who may write the file, but not add its new content beside it to be kept while it is
     // written in place, is told that rather than a bare "permission denied".
@@ -481,7 +482,7 @@ bool Save(const TInFolder& file, const TFill& fill, QString* error, const TReadF
         && ::faccessat(file.folder, file.name.constData(), W_OK, AT_EACCESS) == 0)
         reason = ClosedFolderText(file);
     bool saved = temporary.fd >= 0 && Filled(temporary.fd, fill, &reason);
-    if (saved && exists && !Carry(temporary, read->status, read->carried)) {
+    if (saved && exists && !Carry(temporary, read->status, read->carried, names)) {
         saved = WriteInPlace(temporary, file, read->status, &reason);
     } else if (saved) {
         saved = (exists || !seen || ::fstat(temporary.fd, &temporary.status) == 0) && temporary.Rename(file.name);
