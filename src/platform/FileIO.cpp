@@ -80,7 +80,9 @@ using TFill = std::function<bool(int, QString*)>;
 
 TFill BytesFill(const QByteArray& bytes)
 {
-    return [&bytes](int fd, QString* reason) { return WriteAllBytes(fd, bytes.constData(), bytes.size(), reason); };
+    return [&bytes](int fd, QString* reason) {
+        return WriteAllBytes(fd, bytes.constData(), bytes.size(), reason);
+    };
 }
 
 // The names of the files a save makes beside the file's, ".<name><mark>": hidden, marked as this
@@ -103,8 +105,9 @@ int Leftover(int at, const QByteArray& name)
     const int fd = ::openat(at, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat held {};
     struct stat named {};
-    if (fd < 0 || (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-                   && ::fstatat(at, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(named, held)))
+    if (fd < 0
+        || (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::fstatat(at, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(named, held)))
         return fd;
     ::close(fd);
     errno = EEXIST;
@@ -116,15 +119,16 @@ int Leftover(int at, const QByteArray& name)
 bool Sweep(int at, const QByteArray& name, bool unread = false)
 {
     const TOpenFd left(Leftover(at, name));
-    return left >= 0 ? ::unlinkat(at, name.constData(), 0) == 0
-                     : errno == ENOENT || (unread && errno == EACCES && ::unlinkat(at, name.constData(), 0) == 0);
+    return left >= 0
+               ? ::unlinkat(at, name.constData(), 0) == 0
+               : errno == ENOENT || (unread && errno == EACCES && ::unlinkat(at, name.constData(), 0) == 0);
 }
 
-// Makes name in the open folder at by make (-1 with EEXIST where anything stands there): a leftover
-// there is taken away first, or with over replaced by it while held. Where something else stays (a
-// save under way holds it, or this user cannot take it away), tried again for a moment. What make
-// gave, or -1 with errno.
-int Exclusively(int at, const QByteArray& name, const std::function<int()>& make, const std::function<int()>& over = {})
+// Makes name in the open folder at by make (-1 with EEXIST where anything stands there): a leftover there is
+// taken away first, or with over replaced by it while held. Where something else stays (a save under way
+// holds it, or this user cannot take it away), tried again for a moment. What make gave, or -1 with errno.
+int Exclusively(int at, const QByteArray& name, const std::function<int()>& make,
+                const std::function<int()>& over = {})
 {
     for (int attempt = 0;; ++attempt) {
         const int made = make();
@@ -148,7 +152,8 @@ struct TTemporary {
         : at(folder), name(NameBeside(target, kTemporaryMark))
     {
         fd = Exclusively(at, name, [&] {
-            const int made = ::openat(at, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+            const int made =
+                ::openat(at, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
             const bool locked = made >= 0 && ::flock(made, LOCK_EX | LOCK_NB) == 0;
             const int cause = errno;
             if (made < 0 || (locked && ::fstat(made, &status) == 0 && status.st_nlink > 0))
@@ -170,12 +175,13 @@ struct TTemporary {
     TTemporary(const TTemporary&) = delete;
     TTemporary& operator=(const TTemporary&) = delete;
 
-    // Renamed to to while still open, so that its lock holds until it has its new name, replacing
-    // what stands there; with kept, a name it keeps while it lives, taken only over what no save
-    // holds. False with errno.
+    // Renamed to to while still open, so that its lock holds until it has its new name, replacing what stands
+    // there; with kept, a name it keeps while it lives, taken only over what no save holds. False with errno.
     bool Rename(const QByteArray& to, bool kept = false)
     {
-        const auto move = [&](unsigned flags) { return ::renameat2(at, name.constData(), at, to.constData(), flags); };
+        const auto move = [&](unsigned flags) {
+            return ::renameat2(at, name.constData(), at, to.constData(), flags);
+        };
         const auto noReplace = [&] {
             const int moved = move(RENAME_NOREPLACE);
             return moved != 0 && errno == EINVAL ? move(0) : moved; // a file system that cannot keep it
@@ -191,17 +197,6 @@ struct TTemporary {
     TOpenFd fd; // closed after its name went
     struct stat status {};
 };
-
-// Fills the new file fd and makes its bytes reach the disk; false with the reason.
-bool Filled(int fd, const TFill& fill, QString* reason)
-{
-    if (!fill(fd, reason))
-        return false;
-    if (::fsync(fd) == 0)
-        return true;
-    *reason = SystemErrorText(errno);
-    return false;
-}
 
 // Gives the filled temporary file what the file it is to replace (old, with carried) has beside
 // its bytes: owner, group, mode (set-ID and sticky bits too) and attributes, none it has not (a
@@ -229,19 +224,23 @@ bool Carry(TTemporary& made, const struct stat& old, const std::optional<TAttrib
     };
     bool exact = names && carried;
     bool changed = owners || !all.empty();
-    for (const char* name = names ? names->constData() : ""; names && name < names->constEnd(); name += std::strlen(name) + 1) {
+    for (const char* name = names ? names->constData() : ""; names && name < names->constEnd();
+         name += std::strlen(name) + 1) {
         if (!has(name))
             exact = ::fremovexattr(fd, name) == 0 && exact;
         changed = changed || !has(name);
     }
     for (const auto& [name, value] : all) {
         if (has(name.constData()))
-            exact = ::fsetxattr(fd, name.constData(), value.constData(), size_t(value.size()), 0) == 0 && exact;
+            exact =
+                ::fsetxattr(fd, name.constData(), value.constData(), size_t(value.size()), 0) == 0 && exact;
     }
     const mode_t mode = old.st_mode & (now.st_uid == old.st_uid ? 07777 : 0777) & (group ? 07777 : 07707);
-    const auto list = std::find_if(all.begin(), all.end(), [](const auto& kept) { return kept.first == "system.posix_acl_access"; });
+    const auto list = std::find_if(all.begin(), all.end(),
+                                   [](const auto& kept) { return kept.first == "system.posix_acl_access"; });
     return ((!changed && (now.st_mode & 07777) == mode) || ::fchmod(fd, mode) == 0) && exact
-           && ::fstat(fd, &now) == 0 && now.st_uid == old.st_uid && group && (now.st_mode & 07777) == (old.st_mode & 07777)
+           && ::fstat(fd, &now) == 0 && now.st_uid == old.st_uid && group
+           && (now.st_mode & 07777) == (old.st_mode & 07777)
            && (list == all.end() || TAccess::ListOfOpen(fd) == list->second);
 }
 
@@ -249,24 +248,23 @@ bool Carry(TTemporary& made, const struct stat& old, const std::optional<TAttrib
 // it may have been put there for this one to fill, whatever the kernel's rule for such files says.
 QString OthersFileText(uid_t owner)
 {
-    return Lang3Q("sie gehört %1: In einem Ordner, in dem auch andere Namen anlegen, wird in die Datei eines "
-                  "anderen nichts geschrieben",
+    return Lang3Q("sie gehört %1: In einem Ordner, in dem auch andere Namen anlegen, wird in die Datei "
+                  "eines anderen nichts geschrieben",
                   "it belongs to %1: in a folder where others too add names, nothing is written into another "
                   "user's file",
-                  "il appartient à %1 : dans un dossier où d'autres aussi créent des noms, rien n'est écrit dans "
-                  "le fichier d'un autre")
-        .arg(UserName(owner));
+                  "il appartient à %1 : dans un dossier où d'autres aussi créent des noms, rien n'est "
+                  "écrit dans le fichier d'un autre").arg(UserName(owner));
 }
 
 // Why one who may write the file cannot save it: its new content is made in its folder.
 QString ClosedFolderText(const TInFolder& file)
 {
-    return Lang3Q("in ihren Ordner \"%1\", wo ihr neuer Inhalt liegt, bis sie ganz geschrieben ist, dürfen Sie "
-                  "nichts legen",
-                  "you may not put anything into its folder \"%1\", where its new content is kept until the file "
-                  "is written whole",
-                  "vous n'avez pas le droit de déposer quoi que ce soit dans son dossier \"%1\", où son nouveau "
-                  "contenu est gardé jusqu'à ce que le fichier soit écrit en entier")
+    return Lang3Q("in ihren Ordner \"%1\", wo ihr neuer Inhalt liegt, bis sie ganz geschrieben ist, dürfen "
+                  "Sie nichts legen",
+                  "you may not put anything into its folder \"%1\", where its new content is kept until the "
+                  "file is written whole",
+                  "vous n'avez pas le droit de déposer quoi que ce soit dans son dossier \"%1\", où son "
+                  "nouveau contenu est gardé jusqu'à ce que le fichier soit écrit en entier")
         .arg(file.Beside({}));
 }
 
@@ -275,14 +273,14 @@ QString ClosedFolderText(const TInFolder& file)
 QString TakenText(const TInFolder& file, const QByteArray& name)
 {
     struct stat there {};
-    return Lang3Q("\"%1\", wo ihr neuer Inhalt entsteht, ist von %2 belegt (ein Speichern, das noch läuft, oder "
-                  "etwas, das sich nicht entfernen lässt)",
-                  "\"%1\", where its new content is made, is taken by %2 (a save still under way, or something "
-                  "that cannot be taken away)",
-                  "\"%1\", où son nouveau contenu est créé, est occupé par %2 (un enregistrement encore en cours, "
-                  "ou quelque chose qui ne peut pas être retiré)")
-        .arg(file.Beside(name), UserName(::fstatat(file.folder, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 ? there.st_uid
-                                                                                                  : ::geteuid()));
+    const bool found = ::fstatat(file.folder, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0;
+    return Lang3Q("\"%1\", wo ihr neuer Inhalt entsteht, ist von %2 belegt (ein Speichern, das noch läuft, "
+                  "oder etwas, das sich nicht entfernen lässt)",
+                  "\"%1\", where its new content is made, is taken by %2 (a save still under way, or "
+                  "something that cannot be taken away)",
+                  "\"%1\", où son nouveau contenu est créé, est occupé par %2 (un enregistrement encore "
+                  "en cours, ou quelque chose qui ne peut pas être retiré)")
+        .arg(file.Beside(name), UserName(found ? there.st_uid : ::geteuid()));
 }
 
 bool StickyForOthers(const struct stat& folder, const struct stat& file)
@@ -291,13 +289,12 @@ bool StickyForOthers(const struct stat& folder, const struct stat& file)
            && file.st_uid != folder.st_uid;
 }
 
-// Opens the file in its folder to write into it as it stands (flags: O_APPEND, O_CREAT | O_EXCL
-// ...), never through a link, judged as opened: a regular file (a FIFO or a device gets nothing)
-// that, once open, still stands under the name, is the file looked at where one was, and is its
-// only name where others may add names to the folder (another's hard link put there, even one
-// taken away meanwhile, would carry the write elsewhere); in a sticky folder others may write, only
-// this user's or the folder owner's. -1 with errno and *reason (naming the file's owner where this
-// user may not write it) otherwise; seen: the file opened.
+// Opens the file in its folder to write into it as it stands (flags: O_APPEND, O_CREAT | O_EXCL ...), never
+// through a link, judged as opened: a regular file (a FIFO or a device gets nothing) that, once open, still
+// stands under the name, is the file looked at where one was, and is its only name where others may add names
+// to the folder (another's hard link put there, even one taken away meanwhile, would carry the write
+// elsewhere); in a sticky folder others may write, only this user's or the folder owner's. -1 with errno and
+// *reason (naming the file's owner where this user may not write it) otherwise; seen: the file opened.
 int OpenToWriteInto(const TInFolder& file, int flags, struct stat* seen, QString* reason,
                     const struct stat* looked = nullptr)
 {
@@ -320,12 +317,11 @@ int OpenToWriteInto(const TInFolder& file, int flags, struct stat* seen, QString
         ::close(fd);
     const bool refused = cause == EACCES && file.Look(seen) && seen->st_uid != ::geteuid();
     *reason = others ? OthersFileText(seen->st_uid)
-              : refused ? Lang3Q("sie gehört %1, und Sie dürfen sie nicht schreiben; speichern Sie unter einem "
-                                 "anderen Namen",
+              : refused ? Lang3Q("sie gehört %1, und Sie dürfen sie nicht schreiben; speichern Sie unter "
+                                 "einem anderen Namen",
                                  "it belongs to %1, and you may not write it; save under another name",
-                                 "il appartient à %1, et vous n'avez pas le droit de l'écrire ; enregistrez sous "
-                                 "un autre nom")
-                              .arg(UserName(seen->st_uid))
+                                 "il appartient à %1, et vous n'avez pas le droit de l'écrire ; "
+                                 "enregistrez sous un autre nom").arg(UserName(seen->st_uid))
               : cause == ENXIO ? NotRegularFileText(QDir::toNativeSeparators(file.path))
               : cause == EMLINK ? Lang3Q("sie hat noch einen anderen Namen (eine harte Verknüpfung)",
                                          "it has another name as well (a hard link)",
@@ -338,8 +334,7 @@ int OpenToWriteInto(const TInFolder& file, int flags, struct stat* seen, QString
     return -1;
 }
 
-// Copies the bytes from up to to of the open file in into out, at the same places; false with
-// errno.
+// Copies the bytes from up to to of the open file in into out, at the same places; false with errno.
 bool CopyRange(int in, int out, loff_t from, loff_t to)
 {
     for (loff_t read = from, written = from; written < to;) {
@@ -423,14 +418,15 @@ bool KeptCounts(const TOpenedFile& kept, const TOpenedFile& file)
         return true;
     const TAccess access = TAccess::OfOpen(file.Handle());
     const std::vector<TAccess::TEntry> named = access.NamedWriters();
-    return (access.Others() & TAccess::kWrite) || ((access.OwningGroup() & TAccess::kWrite) && by.st_gid == file.Status().st_gid)
-           || std::any_of(named.begin(), named.end(), [&](const TAccess::TEntry& e) { return e.tag == TAccess::kUser && e.id == by.st_uid; });
+    const auto namesBy = [&](const auto& e) { return e.tag == TAccess::kUser && e.id == by.st_uid; };
+    return (access.Others() & TAccess::kWrite)
+           || ((access.OwningGroup() & TAccess::kWrite) && by.st_gid == file.Status().st_gid)
+           || std::any_of(named.begin(), named.end(), namesBy);
 }
 
-// Whether what stands under a name seen (now; null where nothing does) is another file than seen,
-// or with whole (a save, not an append), the file written since (its size and time, as editors tell
-// "changed since reading"); seen then tells what was found. Another file, or none, is the person's
-// to choose.
+// Whether what stands under a name seen (now; null where nothing does) is another file than seen, or with
+// whole (a save, not an append), the file written since (its size and time, as editors tell "changed since
+// reading"); seen then tells what was found. Another file, or none, is the person's to choose.
 bool Differs(TSeenFile* seen, const struct stat* now, bool whole)
 {
     if (!seen || !seen->seen)
@@ -445,12 +441,11 @@ bool Differs(TSeenFile* seen, const struct stat* now, bool whole)
     return true;
 }
 
-// Replaces the file under its name in the open folder by what fill writes, whole or not at all
-// (read: the file as just read, else it is looked at here), so that it changes its bytes and
-// nothing else: by a new file that carries exactly what it has beside them (Carry), else written
-// in place (WriteInPlace). A new file is made as any other; with mode, a new file with those
-// permissions replaces whatever stands there (a copy with its source's). What a save killed
-// midway kept beside the file goes once it is whole. seen: see TSeenFile.
+// Replaces the file under its name in the open folder by what fill writes, whole or not at all (read: the
+// file as just read, else it is looked at here), so that it changes its bytes and nothing else: by a new file
+// that carries exactly what it has beside them (Carry), else written in place (WriteInPlace). A new file is
+// made as any other; with mode, a new file with those permissions replaces whatever stands there (a copy with
+// its source's). What a save killed midway kept beside the file goes once it is whole. seen: see TSeenFile.
 bool Save(const TInFolder& file, const TFill& fill, QString* error, const TReadFile* read = nullptr,
           std::optional<mode_t> mode = std::nullopt, TSeenFile* seen = nullptr)
 {
@@ -465,27 +460,33 @@ bool Save(const TInFolder& file, const TFill& fill, QString* error, const TReadF
     const bool exists = S_ISREG(read->status.st_mode);
     if (Differs(seen, exists ? &read->status : nullptr, true))
         return Fails(error, ChangedSinceSeenText(file.path, *seen));
-    // Never more open than the file it becomes, from its first moment: where one stands there, its writer's until
-    // it has all that file has; while empty, as readable as the file to its group where no list says more (its
-    // attributes, read once for this and Carry, show one the folder gave it), so they sweep what a kill left.
-    const bool listed = !read->carried || std::any_of(read->carried->begin(), read->carried->end(), [](const auto& kept) {
-        return kept.first == "system.posix_acl_access";
-    });
-    TTemporary temporary(file.folder, file.name, mode.value_or(exists ? 0600 | (listed ? 0 : read->status.st_mode & 040) : 0666));
-    const std::optional<QByteArray> names = exists && temporary.fd >= 0 ? AttributeNames(temporary.fd) : std::nullopt;
+    // Never more open than the file it becomes, from its first moment: where one stands there, its writer's
+    // until it has all that file has; while empty, as readable as the file to its group where no list says
+    // more (its attributes, read once for this and Carry, show one the folder gave it), so they sweep what a
+    // kill left.
+    const auto isList = [](const auto& kept) { return kept.first == "system.posix_acl_access"; };
+    const bool listed = !read->carried || std::any_of(read->carried->begin(), read->carried->end(), isList);
+    TTemporary temporary(file.folder, file.name,
+                         mode.value_or(exists ? 0600 | (listed ? 0 : read->status.st_mode & 040) : 0666));
+    const std::optional<QByteArray> names =
+        exists && temporary.fd >= 0 ? AttributeNames(temporary.fd) : std::nullopt;
     if (exists && !mode && temporary.fd >= 0 && (temporary.status.st_mode & 040)
-        && (temporary.status.st_gid != read->status.st_gid || !names || names->contains("system.posix_acl_access")))
+        && (temporary.status.st_gid != read->status.st_gid || !names
+            || names->contains("system.posix_acl_access")))
         (void)::fchmod(temporary.fd, temporary.status.st_mode & 0700);
     // One who may write the file, but not add its new content beside it to be kept while it is
     // written in place, is told that rather than a bare "permission denied".
     if (temporary.fd < 0 && exists && errno == EACCES
         && ::faccessat(file.folder, file.name.constData(), W_OK, AT_EACCESS) == 0)
         reason = ClosedFolderText(file);
-    bool saved = temporary.fd >= 0 && Filled(temporary.fd, fill, &reason);
+    bool saved = temporary.fd >= 0 && fill(temporary.fd, &reason);
+    if (saved && ::fsync(temporary.fd) != 0)
+        saved = Fails(&reason, SystemErrorText(errno));
     if (saved && exists && !Carry(temporary, read->status, read->carried, names)) {
         saved = WriteInPlace(temporary, file, read->status, &reason);
     } else if (saved) {
-        saved = (exists || !seen || ::fstat(temporary.fd, &temporary.status) == 0) && temporary.Rename(file.name);
+        saved = (exists || !seen || ::fstat(temporary.fd, &temporary.status) == 0)
+                && temporary.Rename(file.name);
         // The file is whole: what a save killed midway kept beside it goes.
         if (saved && sweep)
             Sweep(file.folder, NameBeside(file.name, kKeptMark), true);
@@ -507,8 +508,7 @@ TFill CopyFrom(QFile& in, const QString& source, const TCopyProgress& progress =
             errno = 0;
             const qint64 n = in.read(chunk, sizeof chunk);
             if (n < 0) {
-                *reason = QDir::toNativeSeparators(source) + QStringLiteral(": ")
-                          + FailureText(in, errno);
+                *reason = QDir::toNativeSeparators(source) + QStringLiteral(": ") + FailureText(in, errno);
                 return false;
             }
             if (n == 0)
@@ -544,12 +544,15 @@ bool ReadOpenedFile(const TOpenedFile& opened, const QString& fileName, bool ref
 {
     const QString shown = QDir::toNativeSeparators(fileName);
     const auto unreadable = [&](const QString& reason) {
-        return Fails(error, Lang3Q("Die Datei \"%1\" kann nicht gelesen werden.", "The file \"%1\" cannot be read.",
-                                   "Impossible de lire le fichier \"%1\".").arg(shown) + u'\n' + reason);
+        return Fails(error, Lang3Q("Die Datei \"%1\" kann nicht gelesen werden.",
+                                   "The file \"%1\" cannot be read.", "Impossible de lire le fichier \"%1\".")
+                                    .arg(shown) + u'\n' + reason);
     };
     const auto tooLarge = [&] {
-        return Fails(error, Lang3Q("Die Datei \"%1\" ist zu groß (mehr als %2 Bytes).", "The file \"%1\" is too large (more than %2 bytes).",
-                                   "Le fichier \"%1\" est trop volumineux (plus de %2 octets).").arg(shown).arg(maxBytes));
+        return Fails(error, Lang3Q("Die Datei \"%1\" ist zu groß (mehr als %2 Bytes).",
+                                   "The file \"%1\" is too large (more than %2 bytes).",
+                                   "Le fichier \"%1\" est trop volumineux (plus de %2 octets).")
+                                .arg(shown).arg(maxBytes));
     };
     if (!opened.IsOpen()) {
         switch (opened.Error()) {
@@ -558,8 +561,7 @@ bool ReadOpenedFile(const TOpenedFile& opened, const QString& fileName, bool ref
         case ENOENT:
         case ENOTDIR:
             return Fails(error, Lang3Q("Die Datei \"%1\" existiert nicht.", "The file \"%1\" does not exist.",
-                                       "Le fichier \"%1\" n'existe pas.")
-                                    .arg(shown));
+                                       "Le fichier \"%1\" n'existe pas.").arg(shown));
         case ELOOP:
             if (refuseLinks)
                 return unreadable(SymbolicLinkText());
@@ -570,17 +572,15 @@ bool ReadOpenedFile(const TOpenedFile& opened, const QString& fileName, bool ref
     }
     if (opened.Status().st_size > maxBytes)
         return tooLarge();
-    // Read straight into the result, a byte more than the size found, so that a file that
-    // did not grow meanwhile takes two reads. It may grow while it is read: never read past
-    // the limit.
+    // Read straight into the result, a byte more than the size found, so that a file that did not grow
+    // meanwhile takes two reads. It may grow while it is read: never read past the limit.
     QByteArray bytes(qsizetype(opened.Status().st_size) + 1, Qt::Uninitialized);
     qsizetype got = 0;
     for (;;) {
         if (got == bytes.size()) {
             if (got > maxBytes)
                 return tooLarge();
-            bytes.resize(qsizetype(
-                std::min<qint64>(std::max<qint64>(qint64(got) * 2, 65536), maxBytes + 1)));
+            bytes.resize(qsizetype(std::min<qint64>(std::max<qint64>(qint64(got) * 2, 65536), maxBytes + 1)));
         }
         const ssize_t n = ::read(opened.Handle(), bytes.data() + got, size_t(bytes.size() - got));
         if (n < 0 && errno == EINTR)
@@ -625,7 +625,8 @@ QString ChangedSinceSeenText(const QString& fileName, const TSeenFile& seen)
                   "\"%1\" is no longer the file as it was opened or saved here (%2).",
                   "\"%1\" n'est plus le fichier tel qu'il a été ouvert ou enregistré ici (%2).")
         .arg(QDir::toNativeSeparators(fileName),
-             seen.found ? Lang3Q("sie gehört %1", "it belongs to %1", "il appartient à %1").arg(UserName(seen.found->st_uid))
+             seen.found ? Lang3Q("sie gehört %1", "it belongs to %1", "il appartient à %1")
+                              .arg(UserName(seen.found->st_uid))
                         : Lang3Q("verschoben oder gelöscht", "moved or removed", "déplacé ou supprimé"));
 }
 
@@ -676,8 +677,7 @@ QByteArray NameWithin(const QByteArray& name, qsizetype room)
     return name.left(room - 17) + '~' + QByteArray::number(hash, 16).rightJustified(16, '0');
 }
 
-bool WriteKeepingOwner(const TInFolder& file, const QByteArray& bytes, QString* error,
-                       const TReadFile* read)
+bool WriteKeepingOwner(const TInFolder& file, const QByteArray& bytes, QString* error, const TReadFile* read)
 {
     return Save(file, BytesFill(bytes), error, read);
 }
@@ -773,8 +773,7 @@ void Reached(const QByteArray& given, const QByteArray& walked, int fd)
 
 } // namespace
 
-bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, QString* why,
-                  bool make)
+bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, QString* why, bool make)
 {
     // The walk goes on in next (-1: nowhere); the root folder is kept open.
     const auto let = [&](int next) {
@@ -811,7 +810,8 @@ bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, Q
     // The folder of the name as given, reached before: only the file's own name is left.
     QByteArray folder = given.left(given.lastIndexOf('/'));
     // A walk that judges the links on the way takes none as reached before.
-    if (const int before = folder.isEmpty() || links == TLinkPolicy::FollowFixed ? -1 : ReachedBefore(folder, &walked);
+    if (const int before =
+            folder.isEmpty() || links == TLinkPolicy::FollowFixed ? -1 : ReachedBefore(folder, &walked);
         before >= 0) {
         let(before);
         rest = {rest.first()};
@@ -887,7 +887,8 @@ bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, Q
                                  .arg(link, UserName(seen.st_uid)));
         // One of a name just chosen, where others may rename it, may lead elsewhere than its maker put it.
         const QString here = QFile::decodeName(walked.isEmpty() ? QByteArray("/") : walked);
-        if (const QString verdict = links == TLinkPolicy::FollowFixed ? OthersWhoMayAdd(file->folder, here, true) : "";
+        if (const QString verdict =
+                links == TLinkPolicy::FollowFixed ? OthersWhoMayAdd(file->folder, here, true) : "";
             !verdict.isEmpty())
             return failed(0, QStringLiteral("\"%1\": %2").arg(link, verdict));
         struct statfs system {};
@@ -928,8 +929,7 @@ bool CopyWholeFile(const QString& source, const QString& target, QString* error,
     QFile in(source);
     errno = 0;
     if (!in.open(QIODevice::ReadOnly))
-        return Fails(error,
-                     QDir::toNativeSeparators(source) + QStringLiteral(": ") + FailureText(in, errno));
+        return Fails(error, QDir::toNativeSeparators(source) + QStringLiteral(": ") + FailureText(in, errno));
     return SaveWalked(target, TLinkPolicy::Follow, error, CopyFrom(in, source), std::nullopt, seen);
 }
 
@@ -967,8 +967,8 @@ bool AppendToFile(const QString& fileName, const QByteArray& bytes, QString* err
     // this user (and root) could have made it.
     TInFolder found;
     QString reason;
-    if (!OpenInFolder(fileName, seen && !seen->For(fileName)->seen ? TLinkPolicy::FollowFixed : TLinkPolicy::Follow,
-                      &found, &reason))
+    const bool fresh = seen && !seen->For(fileName)->seen;
+    if (!OpenInFolder(fileName, fresh ? TLinkPolicy::FollowFixed : TLinkPolicy::Follow, &found, &reason))
         return Fails(error, reason);
     // Opened as it stands, else made anew where none was seen: a file under the name is looked at
     // before anything goes into it.
@@ -998,8 +998,7 @@ bool AppendToFile(const QString& fileName, const QByteArray& bytes, QString* err
 QString CannotWriteText(const QString& fileName, const QString& reason)
 {
     QString text = Lang3Q("Die Datei \"%1\" kann nicht geschrieben werden.",
-                          "The file \"%1\" cannot be written.",
-                          "Impossible d'écrire le fichier \"%1\".")
+                          "The file \"%1\" cannot be written.", "Impossible d'écrire le fichier \"%1\".")
                        .arg(QDir::toNativeSeparators(fileName));
     if (!reason.isEmpty())
         text += QStringLiteral(" (") + reason + u')';
@@ -1008,25 +1007,28 @@ QString CannotWriteText(const QString& fileName, const QString& reason)
 
 QString SystemErrorText(int error)
 {
-    // The system's own texts come in the language of its locale, which need not be the
-    // program's.
+    // The system's own texts come in the language of its locale, which need not be the program's.
     static const struct {
         int error;
         const char* german;
         const char* english;
         const char* french;
     } kTexts[] = {
-        {EROFS, "Der Datenträger kann nur gelesen werden", "Read-only file system", "Le support est en lecture seule"},
-        {ENOSPC, "Kein Platz mehr auf dem Datenträger", "No space left on device", "Plus de place sur le support"},
+        {EROFS, "Der Datenträger kann nur gelesen werden", "Read-only file system",
+         "Le support est en lecture seule"},
+        {ENOSPC, "Kein Platz mehr auf dem Datenträger", "No space left on device",
+         "Plus de place sur le support"},
         {EACCES, "Zugriff verweigert", "Permission denied", "Permission refusée"},
         {EDQUOT, "Ihr Speicherkontingent ist erschöpft", "Disk quota exceeded", "Quota de disque dépassé"},
         {EPERM, "Vorgang nicht erlaubt", "Operation not permitted", "Opération non permise"},
         {EFBIG, "Datei zu groß", "File too large", "Fichier trop volumineux"},
         {EMFILE, "Zu viele offene Dateien", "Too many open files", "Trop de fichiers ouverts"},
-        {ENOENT, "Datei oder Ordner nicht vorhanden", "No such file or directory", "Fichier ou dossier inexistant"},
+        {ENOENT, "Datei oder Ordner nicht vorhanden", "No such file or directory",
+         "Fichier ou dossier inexistant"},
         {EBUSY, "Wird gerade benutzt (etwa als Einhängepunkt)", "In use (such as a mount point)",
          "En cours d'utilisation (par exemple comme point de montage)"},
-        {EXDEV, "Liegt auf einem anderen Datenträger", "On another file system", "Sur un autre système de fichiers"},
+        {EXDEV, "Liegt auf einem anderen Datenträger", "On another file system",
+         "Sur un autre système de fichiers"},
         {EEXIST, "Existiert schon", "File exists", "Existe déjà"},
         {ENOTEMPTY, "Der Ordner ist nicht leer", "Directory not empty", "Le dossier n'est pas vide"},
         {ELOOP, "Zu viele symbolische Verknüpfungen", "Too many levels of symbolic links",
@@ -1049,8 +1051,7 @@ QString SystemErrorText(int error)
 QString NotRegularFileText(const QString& shown)
 {
     return Lang3Q("\"%1\" ist keine gewöhnliche Datei.", "\"%1\" is not a regular file.",
-                  "\"%1\" n'est pas un fichier ordinaire.")
-        .arg(shown);
+                  "\"%1\" n'est pas un fichier ordinaire.").arg(shown);
 }
 
 QString SymbolicLinkText()
@@ -1065,8 +1066,8 @@ bool ReadWholeFile(const QString& fileName, qint64 maxBytes, QByteArray* out, QS
     // Opened once and judged as opened: what is not a regular file (a pipe, a device) is never
     // opened, even when the name comes to lead there while it is looked at.
     const bool refuseLinks = links == TLinkPolicy::Refuse;
-    const TOpenedFile opened =
-        TOpenedFile::Open(fileName, refuseLinks ? TNameLinks::Refuse : TNameLinks::Follow, TRealPath::NotAsked);
+    const TOpenedFile opened = TOpenedFile::Open(
+        fileName, refuseLinks ? TNameLinks::Refuse : TNameLinks::Follow, TRealPath::NotAsked);
     if (!ReadOpenedFile(opened, fileName, refuseLinks, maxBytes, out, error))
         return false;
     if (seen)
@@ -1074,8 +1075,7 @@ bool ReadWholeFile(const QString& fileName, qint64 maxBytes, QByteArray* out, QS
     return true;
 }
 
-bool ReadWholeFile(const TInFolder& file, qint64 maxBytes, QByteArray* out, QString* error,
-                   TReadFile* found)
+bool ReadWholeFile(const TInFolder& file, qint64 maxBytes, QByteArray* out, QString* error, TReadFile* found)
 {
     const TOpenedFile opened = OpenLooked(file, found);
     if (!ReadOpenedFile(opened, file.path, true, maxBytes, out, error))
@@ -1086,17 +1086,18 @@ bool ReadWholeFile(const TInFolder& file, qint64 maxBytes, QByteArray* out, QStr
     const TOpenedFile kept = OpenLooked(file, nullptr, kKeptMark);
     if (found)
         found->unended = kept.Error() != ENOENT;
-    if (KeptCounts(kept, opened) && !(kept.IsOpen() && ReadOpenedFile(kept, file.path, true, maxBytes, out, nullptr))
-        && found)
-        found->keptUnread = Lang3Q("\"%1\" hält den ganzen Inhalt eines nicht beendeten Schreibens der Datei durch %2, "
-                                   "den dieser Benutzer nicht lesen darf; sie wird geschrieben, sobald %2 sie das "
-                                   "nächste Mal schreibt",
-                                   "\"%1\" holds the whole content of a write of the file by %2 that did not end, "
-                                   "which this user may not read; the file is written once %2 next writes it",
-                                   "\"%1\" contient le contenu entier d'une écriture du fichier par %2 qui n'a pas "
-                                   "abouti, que cet utilisateur ne peut pas lire ; le fichier sera écrit dès que %2 "
-                                   "l'écrira de nouveau")
-                                .arg(file.Beside(NameBeside(file.name, kKeptMark)), UserName(kept.Status().st_uid));
+    if (KeptCounts(kept, opened)
+        && !(kept.IsOpen() && ReadOpenedFile(kept, file.path, true, maxBytes, out, nullptr)) && found)
+        found->keptUnread =
+            Lang3Q("\"%1\" hält den ganzen Inhalt eines nicht beendeten Schreibens der Datei durch %2, den "
+                   "dieser Benutzer nicht lesen darf; sie wird geschrieben, sobald %2 sie das nächste Mal "
+                   "schreibt",
+                   "\"%1\" holds the whole content of a write of the file by %2 that did not end, which this "
+                   "user may not read; the file is written once %2 next writes it",
+                   "\"%1\" contient le contenu entier d'une écriture du fichier par %2 qui n'a pas abouti, "
+                   "que cet utilisateur ne peut pas lire ; le fichier sera écrit dès que %2 l'écrira de "
+                   "nouveau")
+                .arg(file.Beside(NameBeside(file.name, kKeptMark)), UserName(kept.Status().st_uid));
     return true;
 }
 
@@ -1110,18 +1111,20 @@ std::optional<TUnendedSave> UnendedSaveOf(const QString& fileName, const QByteAr
     if (!KeptCounts(kept, OpenLooked(file, nullptr)))
         return std::nullopt;
     TUnendedSave unended{file.Beside(NameBeside(file.name, kKeptMark)), {}, {}};
-    if (ReadOpenedFile(kept, unended.kept, true, maxBytes, &unended.bytes, nullptr) && unended.bytes == current) {
+    if (ReadOpenedFile(kept, unended.kept, true, maxBytes, &unended.bytes, nullptr)
+        && unended.bytes == current) {
         Sweep(file.folder, NameBeside(file.name, kKeptMark));
         return std::nullopt;
     }
     const uid_t by = kept.Status().st_uid;
-    unended.text = Lang3Q("Ein Speichern von \"%1\" wurde nicht beendet: Die Datei kann ihren Inhalt von davor oder "
-                          "Teile von beidem enthalten. Der ganze Inhalt, den es schrieb, steht in \"%2\"%3.",
-                          "A save of \"%1\" did not end: the file may hold its content from before it, or parts "
-                          "of both. The whole content that save was writing stands in \"%2\"%3.",
+    unended.text = Lang3Q("Ein Speichern von \"%1\" wurde nicht beendet: Die Datei kann ihren Inhalt von "
+                          "davor oder Teile von beidem enthalten. Der ganze Inhalt, den es schrieb, steht in "
+                          "\"%2\"%3.",
+                          "A save of \"%1\" did not end: the file may hold its content from before it, or "
+                          "parts of both. The whole content that save was writing stands in \"%2\"%3.",
                           "Un enregistrement de \"%1\" n'a pas abouti : le fichier peut contenir son contenu "
-                          "d'avant, ou des parties des deux. Le contenu entier qu'il écrivait se trouve dans "
-                          "\"%2\"%3.")
+                          "d'avant, ou des parties des deux. Le contenu entier qu'il écrivait se trouve "
+                          "dans \"%2\"%3.")
                        .arg(QDir::toNativeSeparators(file.path), unended.kept,
                             by == ::geteuid() ? QString() : QStringLiteral(" (%1)").arg(UserName(by)));
     return unended;

@@ -180,8 +180,7 @@ struct TWriters {
     // Whom a lock file this writer makes or fits is given: root gives it to the file's owner, so
     // that the owner's writers may open it after him; -1 where it stays the writer's.
     uid_t LockOwner() const { return self == 0 ? target.st_uid : uid_t(-1); }
-    // The permissions a lock file of group gid may have: nobody may open it who may not write
-    // the file.
+    // The permissions a lock file of group gid may have: nobody may open it who may not write the file.
     mode_t LockMode(gid_t gid) const
     {
         return S_IRUSR | S_IWUSR | (group && gid == target.st_gid ? S_IRGRP | S_IWGRP : 0)
@@ -196,10 +195,9 @@ struct TWriters {
     {
         return Named(tag, id) || (tag == TAccess::kGroup && group && id == target.st_gid);
     }
-    // Whether uid may be one who writes the file: its owner (who may change its permissions),
-    // root, one its list names, anybody where everybody, the owning group or a named group may
-    // (whom a group holds cannot be told from outside his process: `sg` and a service's added
-    // groups are in no database).
+    // Whether uid may be one who writes the file: its owner (who may change its permissions), root, one its
+    // list names, anybody where everybody, the owning group or a named group may (whom a group holds cannot
+    // be told from outside his process: `sg` and a service's added groups are in no database).
     bool MayBeWriter(uid_t uid) const
     {
         return uid == self || uid == 0 || uid == target.st_uid || others || group
@@ -215,11 +213,10 @@ struct TWriters {
         return S_ISREG(st.st_mode) && st.st_size == 0
                && (sticky ? st.st_uid == target.st_uid : MayBeWriter(st.st_uid));
     }
-    // The access control list of a lock file of user uid and group gid: every writer of the file
-    // whom its owner's and group's bits leave out (the file's owner where the lock file is
-    // another's, the file's group where it has another), named, let read and write, beside the
-    // others as LockMode; none where it names nobody, so that a lock file takes nothing from its
-    // folder's default list.
+    // The access control list of a lock file of user uid and group gid: every writer of the file whom its
+    // owner's and group's bits leave out (the file's owner where the lock file is another's, the file's group
+    // where it has another), named, let read and write, beside the others as LockMode; none where it names
+    // nobody, so that a lock file takes nothing from its folder's default list.
     QByteArray LockList(uid_t uid, gid_t gid) const
     {
         std::vector<TAccess::TEntry> entries;
@@ -254,11 +251,10 @@ struct TWriters {
     }
 };
 
-// Gives the lock file fd (seen as now, with the access control list has: nothing where it could
-// not be read) the owner (root's: the file's owner), group, permissions and list that open it to
-// the file's writers alone (LockList), also where its folder's default list gave it more; where
-// the file system keeps no lists, the permissions alone; where it lets no mode be changed (FAT),
-// it stays as open as the file.
+// Gives the lock file fd (seen as now, with the access control list has: nothing where it could not be read)
+// the owner (root's: the file's owner), group, permissions and list that open it to the file's writers alone
+// (LockList), also where its folder's default list gave it more; where the file system keeps no lists, the
+// permissions alone; where it lets no mode be changed (FAT), it stays as open as the file.
 void Fit(int fd, const TWriters& writers, struct stat now, const std::optional<QByteArray>& has)
 {
     const uid_t owner = writers.LockOwner() != now.st_uid ? writers.LockOwner() : uid_t(-1);
@@ -279,15 +275,14 @@ void Fit(int fd, const TWriters& writers, struct stat now, const std::optional<Q
         (void)::fchmod(fd, mode);
 }
 
-// ---- The lock files lie under four fixed names beside the file (".<name>.tavrinol-turn", then
-// "-2" ... "-4"), each looked at by its name alone: the folder need not be listable, and whatever
-// else stands beside the file costs nothing. Those of the file's writers (IsLock) are the turn:
-// every writer locks each he finds; anybody else's is passed over, never taken away. Where none
-// stands, the writer makes one at the first free name (in a sticky folder the file's owner, or
-// root for him), open to him alone until fitted, and looks again. A lock file stays; its maker
-// takes it away only while he holds it (one of more names) or where it counts for nobody (one open
-// to more than the file's writers), so a later writer's look finds every one an earlier writer
-// holds: two writers never hold their turns at once.
+// ---- The lock files lie under four fixed names beside the file (".<name>.tavrinol-turn", then "-2" ...
+// "-4"), each looked at by its name alone: the folder need not be listable, and whatever else stands beside
+// the file costs nothing. Those of the file's writers (IsLock) are the turn: every writer locks each he
+// finds; anybody else's is passed over, never taken away. Where none stands, the writer makes one at the
+// first free name (in a sticky folder the file's owner, or root for him), open to him alone until fitted, and
+// looks again. A lock file stays; its maker takes it away only while he holds it (one of more names) or where
+// it counts for nobody (one open to more than the file's writers), so a later writer's look finds every one
+// an earlier writer holds: two writers never hold their turns at once.
 
 constexpr int kLockNames = 4;
 
@@ -355,7 +350,8 @@ std::vector<TLockFile> LockFiles(int at, const QByteArray& first, const TWriters
         // file's writers became fewer) counts for nobody: its holder may not write the file. Its
         // maker takes it away, freeing its name.
         const bool loose = list && !writers.OpensToWritersAlone(opened, *list);
-        if (loose && (opened.st_uid == writers.self || writers.self == 0) && ::unlinkat(at, lock.name.constData(), 0) == 0)
+        if (loose && (opened.st_uid == writers.self || writers.self == 0)
+            && ::unlinkat(at, lock.name.constData(), 0) == 0)
             look->free = look->free < 0 ? n : look->free;
         else if (loose)
             look->other = opened.st_uid;
@@ -370,10 +366,9 @@ std::vector<TLockFile> LockFiles(int at, const QByteArray& first, const TWriters
     return found;
 }
 
-// Makes the lock file name in the open folder at, his who makes it (root's: the file's owner's),
-// open to him alone until it is fitted to the file's writers: one who finds it meanwhile waits a
-// moment as for a lock file not yet open to him. 0, or errno (EEXIST: another writer made it
-// first).
+// Makes the lock file name in the open folder at, his who makes it (root's: the file's owner's), open to him
+// alone until it is fitted to the file's writers: one who finds it meanwhile waits a moment as for a lock
+// file not yet open to him. 0, or errno (EEXIST: another writer made it first).
 int MakeLockFile(int at, const QByteArray& name, const TWriters& writers)
 {
     const TOpenFd fd(::openat(at, name.constData(), kOpenLock | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR));
@@ -393,12 +388,12 @@ TTry TryOnce(const TInFolder& file, const QByteArray& first, std::vector<int>* h
     TWriters writers;
     if (!writers.Look(file))
         return failed(errno);
-    // A link there is no file.
     if (writers.found && S_ISLNK(writers.target.st_mode))
         return Failed(why, SymbolicLinkText());
     // Whoever may not save the file takes no turn on it: refused at once, as his save would be. One
     // that went meanwhile is looked at again.
-    if (const QString refused = SaveRefusedText(file, writers.folder, writers.found ? &writers.target : nullptr);
+    if (const QString refused =
+            SaveRefusedText(file, writers.folder, writers.found ? &writers.target : nullptr);
         !refused.isEmpty())
         return Failed(why, refused);
     if (writers.found && ::faccessat(at, file.name.constData(), W_OK, AT_EACCESS) != 0)
@@ -425,12 +420,13 @@ TTry TryOnce(const TInFolder& file, const QByteArray& first, std::vector<int>* h
     // Not open to this writer yet, or missing where he may not make it: it opens to the file's
     // writers at the next write of its owner, or of the file's (who makes it).
     const auto closed = [&](const QByteArray& lock, uid_t by) {
-        *why = Lang3Q("dieser Benutzer darf die Sperrdatei \"%1\" noch nicht anlegen oder öffnen; sie öffnet sich "
-                      "allen Schreibern der Datei, sobald %2 die Datei das nächste Mal schreibt",
-                      "this user may not make or open the lock file \"%1\" yet; it opens to all the file's writers "
-                      "when %2 next writes the file",
-                      "cet utilisateur ne peut pas encore créer ni ouvrir le fichier de verrou \"%1\" ; il s'ouvre à "
-                      "tous les rédacteurs du fichier dès que %2 écrit de nouveau le fichier")
+        *why = Lang3Q("dieser Benutzer darf die Sperrdatei \"%1\" noch nicht anlegen oder öffnen; sie "
+                      "öffnet sich allen Schreibern der Datei, sobald %2 die Datei das nächste Mal "
+                      "schreibt",
+                      "this user may not make or open the lock file \"%1\" yet; it opens to all the file's "
+                      "writers when %2 next writes the file",
+                      "cet utilisateur ne peut pas encore créer ni ouvrir le fichier de verrou \"%1\" ; il "
+                      "s'ouvre à tous les rédacteurs du fichier dès que %2 écrit de nouveau le fichier")
                    .arg(file.Beside(lock), UserName(by));
         return TTry::Busy;
     };
@@ -439,21 +435,20 @@ TTry TryOnce(const TInFolder& file, const QByteArray& first, std::vector<int>* h
     } else if (!look.closed.isEmpty()) {
         outcome = closed(look.closed, look.closedOwner);
     } else if (locks.empty() && look.free < 0) {
-        outcome = Failed(why, Lang3Q("alle Namen der Sperrdateien neben \"%1\" hat ein anderer Benutzer (%2) belegt; die "
-                                     "Datei kann geschrieben werden, sobald er sie freigibt",
-                                     "another user (%2) took every name of the lock files beside \"%1\"; the file can "
-                                     "be written once he gives them up",
-                                     "un autre utilisateur (%2) a pris tous les noms des fichiers de verrou à côté de "
-                                     "\"%1\" ; le fichier pourra être écrit dès qu'il les libère")
-                                  .arg(file.Beside(first), UserName(look.other)));
+        outcome = Failed(why, Lang3Q("alle Namen der Sperrdateien neben \"%1\" hat ein anderer Benutzer (%2) "
+                                     "belegt; die Datei kann geschrieben werden, sobald er sie freigibt",
+                                     "another user (%2) took every name of the lock files beside \"%1\"; "
+                                     "the file can be written once he gives them up",
+                                     "un autre utilisateur (%2) a pris tous les noms des fichiers de "
+                                     "verrou à côté de \"%1\" ; le fichier pourra être écrit dès qu'il "
+                                     "les libère").arg(file.Beside(first), UserName(look.other)));
     } else if (locks.empty() && writers.sticky && writers.self != owner && writers.self != 0) {
         outcome = closed(LockNameAt(first, look.free), owner);
     } else if (locks.empty()) {
         const int cause = MakeLockFile(at, LockNameAt(first, look.free), writers);
         outcome = cause == 0 || cause == EEXIST ? TTry::Again : Failed(why, SystemErrorText(cause));
     }
-    // Each write-locked and found still under its name: the writer before may have taken it away
-    // meanwhile.
+    // Each write-locked and found still under its name: the writer before may have taken it away meanwhile.
     for (const TLockFile& taken : locks) {
         struct stat named {};
         outcome = outcome == TTry::Held ? LockWhole(taken.fd, why) : outcome;
@@ -537,8 +532,7 @@ void TWriteTurn::Take(const TInFolder& file, int waitMs)
             m_failure = why.isEmpty() ? HolderText() : why;
             return;
         }
-        QThread::msleep(static_cast<unsigned long>(
-            std::clamp<qint64>(deadline.remainingTime(), 0, pauseMs)));
+        QThread::msleep(static_cast<unsigned long>(std::clamp<qint64>(deadline.remainingTime(), 0, pauseMs)));
         pauseMs = std::min(pauseMs * 2, 10);
     }
 }
@@ -562,12 +556,12 @@ QByteArray TWriteTurn::HolderMark(const QString& fileName, TLinkPolicy links)
     TInFolder file;
     QByteArray mark;
     for (const QByteArray& lock : TurnFilesOf(fileName, links, &file)) {
-        // A lock file made anew may get the number of the one before: its change time tells them
-        // apart.
+        // A lock file made anew may get the number of the one before: its change time tells them apart.
         struct stat named {};
         if (::fstatat(file.folder, lock.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0)
-            mark += QByteArray::number(qulonglong(named.st_ino)) + ':' + QByteArray::number(qlonglong(named.st_ctim.tv_sec))
-                    + ':' + QByteArray::number(qlonglong(named.st_ctim.tv_nsec));
+            mark += QByteArray::number(qulonglong(named.st_ino)) + ':'
+                    + QByteArray::number(qlonglong(named.st_ctim.tv_sec)) + ':'
+                    + QByteArray::number(qlonglong(named.st_ctim.tv_nsec));
         mark += '/';
     }
     return mark;
@@ -579,11 +573,12 @@ bool TWriteTurn::HolderMoving(const QString& fileName, TLinkPolicy links)
     // The process named as holder of the turn (TakenBy: a write lock, which one who may only read
     // the lock file cannot take), where one is.
     for (const QByteArray& lock : TurnFilesOf(fileName, links, &file)) {
-        const TOpenFd fd(::openat(file.folder, lock.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        const TOpenFd fd(::openat(file.folder, lock.constData(),
+                                  O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         struct stat opened {};
         struct flock holder = WriteLock(kHolderByte, 1);
-        if (fd >= 0 && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::fcntl(fd, F_GETLK, &holder) == 0
-            && holder.l_type == F_WRLCK && holder.l_pid > 0)
+        if (fd >= 0 && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)
+            && ::fcntl(fd, F_GETLK, &holder) == 0 && holder.l_type == F_WRLCK && holder.l_pid > 0)
             return Runs(holder.l_pid);
     }
     return false;
