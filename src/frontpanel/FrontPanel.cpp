@@ -21,6 +21,7 @@
 #include "platform/PictureStore.h"
 #include "platform/ScreenFit.h"
 #include "ui/ColorPicker.h"
+#include "ui/Formats.h"
 #include "ui/ScrollBoxEx.h"
 #include "widgets/FittedText.h"
 #include "widgets/PlainText.h"

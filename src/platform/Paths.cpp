@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -60,11 +59,6 @@ QString MatchComponent(const QString& folder, const QString& name)
 QString FileNameKey(const QString& name)
 {
     return name.toCaseFolded();
-}
-
-QString StoredFileName(const QString& name)
-{
-    return name.mid(std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')) + 1);
 }
 
 QString ResolvePath(const QString& stored, const QString& baseFolder)

@@ -14,10 +14,6 @@
 // result can name a file that is about to be created. A trailing separator is kept.
 QString ResolvePath(const QString& stored, const QString& baseFolder = QString());
 
-// The file's own name in a name as stored, written with either separator ("b.bmp" of
-// "C:\\Dias\\b.bmp" as of "dias/b.bmp").
-QString StoredFileName(const QString& name);
-
 // The form in which the resolver compares names: Unicode case folding, so that "ſprache.ini"
 // and "SPRACHE.INI" both are "sprache.ini". Two names of one key are one file to it.
 QString FileNameKey(const QString& name);

@@ -294,6 +294,11 @@ QString FindDataFile(const QString& name)
     return FindDataFile(name, Ctx().ProjectFolder, Ctx().ProgramFolder);
 }
 
+QString StoredFileName(const QString& name)
+{
+    return name.mid(std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')) + 1);
+}
+
 namespace {
 
 // Where a data file may lie, in the order it is taken: the program's "Data/" copy, the project

@@ -87,6 +87,9 @@ QString FormatOptionName(TFormatOptions options);
 // --- Shared routines ---------------------------------------------------------------------
 // Opens the help topic with this context number.
 void ShowHelp(int context);
+// The file's own name in a data file's name as stored, written with either separator ("b.bmp" of
+// "C:\\Dias\\b.bmp" as of "dias/b.bmp"): the name looked for in the data and project folders.
+QString StoredFileName(const QString& name);
 // The data file: the program's "Data/" copy wins over the project folder's; when neither
 // exists, the name in the program's "Data/" folder (an empty name stays empty).
 QString FindDataFile(const QString& name);
