@@ -718,17 +718,16 @@ void TPictureStore::HandOver()
 
 void TPictureStore::WaitForDecodes()
 {
-    // What is handed over may read a changed file anew: waited for too.
+    // Once none runs, each has handed in what it found; handing that over may begin another (a
+    // look asked again, a changed file read anew), which is waited for too.
     const auto quiet = [this] { return m_threads->queue.empty() && m_threads->running.empty(); };
-    for (;;) {
+    for (uint64_t begun = 0; begun != m_lastDecode;) {
         {
             std::unique_lock<std::mutex> held(m_threads->lock);
             m_threads->ended.wait(held, quiet);
         }
+        begun = m_lastDecode;
         HandOver();
-        const std::lock_guard<std::mutex> held(m_threads->lock);
-        if (quiet())
-            return;
     }
 }
 
