@@ -8,6 +8,10 @@
 // unchanged; Played: the first start, then at 2 s an edge on each module in turn, 0.5 s apart
 // (each sound cut by the next, the last heard whole), the times counted until 2.5 s after the last
 // edge, as the server's work of playing a sound is counted with the program's of making it.
+// PlayedOneFormat: as Played, every WAV 8-bit mono at 22.05 kHz, one format a stream of that
+// format plays whole, so that the same sounds are heard wherever the resampling is done;
+// PlayedWhole: as Played, every WAV 16-bit stereo at 48 kHz and the edges 2.2 s apart, each
+// module's first sound heard whole.
 //
 // Run (Release build; a fresh process each time), with a sound server of its own:
 //   pulseaudio --daemonize=no -n --exit-idle-time=-1 --use-pid-file=no --load=module-null-sink
@@ -128,7 +132,7 @@ void Wait(int ms)
     loop.exec();
 }
 
-enum class TRun { First, Again, Played };
+enum class TRun { First, Again, Played, PlayedOneFormat, PlayedWhole };
 
 void BM_RunStart(benchmark::State& state, TRun run)
 {
@@ -139,7 +143,7 @@ void BM_RunStart(benchmark::State& state, TRun run)
     } formats[] = {{44100, 1, 16}, {44100, 2, 16}, {22050, 1, 8}, {48000, 2, 16}};
     std::vector<std::unique_ptr<TBTSound>> modules;
     for (int i = 0; i < kModules; ++i) {
-        const auto& f = formats[i % 4];
+        const auto& f = formats[run == TRun::PlayedOneFormat ? 2 : run == TRun::PlayedWhole ? 3 : i % 4];
         QFile file(dir.filePath(QStringLiteral("sound%1.wav").arg(i)));
         if (!file.open(QIODevice::WriteOnly) || file.write(Tone(f.rate, f.channels, f.bits)) < 0)
             state.SkipWithError("a sound could not be written");
@@ -171,13 +175,13 @@ void BM_RunStart(benchmark::State& state, TRun run)
         start();
         window = double(started.nsecsElapsed()) / 1e6;
         Wait(2000);
-        if (run == TRun::Played) {
+        if (run == TRun::Played || run == TRun::PlayedOneFormat || run == TRun::PlayedWhole) {
             for (const auto& s : modules) {
                 for (const Extended level : {5.0L, 0.0L}) {
                     edge.Value = level;
                     s->Calculate();
                 }
-                Wait(500);
+                Wait(run == TRun::PlayedWhole ? 2200 : 500);
             }
             Wait(2000);
         }
@@ -194,6 +198,10 @@ void BM_RunStart(benchmark::State& state, TRun run)
 BENCHMARK_CAPTURE(BM_RunStart, First, TRun::First)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RunStart, Again, TRun::Again)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RunStart, Played, TRun::Played)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunStart, PlayedOneFormat, TRun::PlayedOneFormat)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunStart, PlayedWhole, TRun::PlayedWhole)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

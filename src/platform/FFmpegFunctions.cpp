@@ -52,21 +52,3 @@ const TFFmpegFunctions* FFmpeg()
     }();
     return loaded ? &loaded->functions : nullptr;
 }
-
-const TResampleFunctions* Resampler()
-{
-    struct TResampleLoaded {
-        std::unique_ptr<TDynamicLibrary> library;
-        TResampleFunctions functions;
-    };
-    static const TResampleLoaded* const loaded = [] {
-        auto l = std::make_unique<TResampleLoaded>();
-        l->library = LoadInstalledLibrary(QStringLiteral("libswresample.so." AV_STRINGIFY(LIBSWRESAMPLE_VERSION_MAJOR)),
-                                          nullptr, TLibraryLife::Process);
-        TResampleFunctions& f = l->functions;
-        const bool all = l->library && FindAll(*l->library, "swr_alloc_set_opts2", f.alloc, "swr_init", f.init,
-                                               "swr_convert", f.convert, "swr_free", f.free);
-        return all ? l.release() : nullptr;
-    }();
-    return loaded ? &loaded->functions : nullptr;
-}

@@ -1,19 +1,16 @@
 #pragma once
-// The functions of FFmpeg the program calls itself (the media judge's prober, and the resampler
-// that brings a sound module's sound to the rate its stream plays), typed as FFmpeg's headers
-// declare them (libavformat-dev, libswresample-dev). The libraries are those of the headers'
-// versions, the ones the media process links (Debian 12: libavformat59, libswresample4,
-// libavutil57): their file names carry the interface's major version. They are loaded through
-// the code gate when first asked (a program without media does not load FFmpeg: it takes hundreds
-// of milliseconds) and stay for the process: unloaded, they would leave what they allocated
-// without their code. Everything else FFmpeg does with a medium happens in the media process
+// The functions of FFmpeg the program calls itself (the media judge's prober), typed as FFmpeg's
+// headers declare them (libavformat-dev). The libraries are those of the headers' versions, the
+// ones the media process links (Debian 12: libavformat59, libavutil57): their file names carry
+// the interface's major version. They are loaded through the code gate when first asked (a
+// program without media does not load FFmpeg: it takes hundreds of milliseconds) and stay for the
+// process: unloaded, they would leave what they allocated without their code. Everything else FFmpeg does with a medium happens in the media process
 // (platform/MediaProcess.h).
 
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavformat/avio.h>
 #include <libavutil/mem.h>
-#include <libswresample/swresample.h>
 }
 
 struct TFFmpegFunctions {
@@ -29,14 +26,3 @@ struct TFFmpegFunctions {
 // FFmpeg's functions, loaded at the first call; nullptr when a library or one of them is
 // missing.
 const TFFmpegFunctions* FFmpeg();
-
-struct TResampleFunctions {
-    decltype(&swr_alloc_set_opts2) alloc = nullptr;
-    decltype(&swr_init) init = nullptr;
-    decltype(&swr_convert) convert = nullptr;
-    decltype(&swr_free) free = nullptr;
-};
-
-// libswresample's functions, loaded at the first call (without libavformat); nullptr when the
-// library or one of them is missing.
-const TResampleFunctions* Resampler();

@@ -1,8 +1,8 @@
 #include "platform/SoundSample.h"
 
-#include "platform/FFmpegFunctions.h"
 #include "platform/OpenedFile.h"
 #include "platform/SoundConnection.h"
+#include "platform/SoundResampler.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -20,6 +20,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -48,8 +49,6 @@ constexpr int64_t kMostSoundFrames = int64_t(kStreamRate) * 600;
 constexpr pa_usec_t kBufferUs = 50000;
 // Frames read and converted at a time: a piece of some kilobytes, which the allocator keeps.
 constexpr int64_t kPieceFrames = 4096;
-// Silence the resampler is given after a sound, in frames: more than its filter spans.
-constexpr int kResamplerTail = 1024;
 // How long before its reading a file's last change is, at least, for its sound to be kept for
 // the next reading of the file unchanged.
 constexpr time_t kSettledSeconds = 2;
@@ -158,44 +157,6 @@ private:
     }
 };
 
-// The resamplers a thread made, by the rate they convert from: made anew, one computes its filter,
-// which costs about as much as converting a few seconds; at most four are kept.
-class TResamplers {
-public:
-    ~TResamplers()
-    {
-        for (auto& kept : m_kept)
-            Resampler()->free(&kept.second);
-    }
-    // One from rate to the stream's, ready for a sound; null when FFmpeg's is missing.
-    SwrContext* From(uint32_t rate)
-    {
-        const TResampleFunctions* swr = Resampler();
-        if (!swr)
-            return nullptr;
-        const auto kept = std::find_if(m_kept.begin(), m_kept.end(), [rate](const auto& k) { return k.first == rate; });
-        if (kept != m_kept.end())
-            return swr->init(kept->second) < 0 ? nullptr : kept->second;   // the filter stays
-        SwrContext* made = nullptr;
-        AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-        if (swr->alloc(&made, &stereo, AV_SAMPLE_FMT_S16, kStreamRate, &stereo, AV_SAMPLE_FMT_S16, int(rate), 0,
-                       nullptr) < 0 ||
-            swr->init(made) < 0) {
-            swr->free(&made);
-            return nullptr;
-        }
-        if (m_kept.size() == 4) {
-            swr->free(&m_kept.front().second);
-            m_kept.erase(m_kept.begin());
-        }
-        m_kept.emplace_back(rate, made);
-        return made;
-    }
-
-private:
-    std::vector<std::pair<uint32_t, SwrContext*>> m_kept;
-};
-
 // Converts the frames of a data chunk at `at` as the stream plays them; fewer where the file
 // ends sooner or the sound is no longer wanted.
 void Convert(const TReadAt& read, int64_t at, int64_t frames, const TSoundFormat& f, uint32_t mask,
@@ -205,11 +166,6 @@ void Convert(const TReadAt& read, int64_t at, int64_t frames, const TSoundFormat
     frames = std::min(frames, (kMostSoundFrames * f.rate + kStreamRate - 1) / kStreamRate);
     const bool resampled = f.rate != uint32_t(kStreamRate);
     const int64_t room = std::min(kMostSoundFrames, resampled ? (frames * kStreamRate + f.rate - 1) / f.rate : frames);
-    static thread_local TResamplers resamplers;
-    SwrContext* const resampler = resampled ? resamplers.From(f.rate) : nullptr;
-    const TResampleFunctions* swr = Resampler();
-    if (resampled && !resampler)
-        return;
     sound.samples = std::make_unique_for_overwrite<int16_t[]>(size_t(room) * 2);
     int16_t* const out = sound.samples.get();
     const bool asStored = !resampled && f.tag == 1 && f.bits == 16 && f.channels == 2 && mask == 0 &&
@@ -217,20 +173,12 @@ void Convert(const TReadAt& read, int64_t at, int64_t frames, const TSoundFormat
     const TMix mix(f, mask);
     const auto piece = std::make_unique_for_overwrite<uint8_t[]>(asStored ? 0 : size_t(kPieceFrames * frameBytes));
     const auto stereo = std::make_unique_for_overwrite<int16_t[]>(resampled ? size_t(kPieceFrames) * 2 : 0);
+    std::optional<TSoundResampler> resampler;
+    if (resampled)
+        resampler.emplace(f.rate, uint32_t(kStreamRate), f.channels == 1);
     int64_t written = 0;
-    // A piece resampled makes some kPieceFrames of the stream's, however far its rate is raised;
-    // the resampler is given room for that and what it held back (told more, it makes and clears
-    // buffers of its own of that size).
-    const int64_t pieceFrames = resampled ? std::clamp<int64_t>(kPieceFrames * f.rate / kStreamRate, 1, kPieceFrames)
-                                          : kPieceFrames;
-    const auto resample = [&](const int16_t* stereoFrames, int64_t count) {
-        const uint8_t* in[] = {reinterpret_cast<const uint8_t*>(stereoFrames)};
-        uint8_t* to[] = {reinterpret_cast<uint8_t*>(out + written * 2)};
-        const int64_t most = std::min(room - written, count * kStreamRate / f.rate + kResamplerTail);
-        written += std::max(swr->convert(resampler, to, int(most), stereoFrames ? in : nullptr, int(count)), 0);
-    };
     for (int64_t done = 0; done < frames && written < room && wanted();) {
-        const int64_t n = std::min(pieceFrames, frames - done);
+        const int64_t n = std::min(kPieceFrames, frames - done);
         if (asStored) {
             // Read straight into the sound: its format is the stream's.
             const int64_t got = read(at + done * frameBytes, out + written * 2, n * frameBytes) / frameBytes;
@@ -241,9 +189,9 @@ void Convert(const TReadAt& read, int64_t at, int64_t frames, const TSoundFormat
             continue;
         }
         const int64_t got = read(at + done * frameBytes, piece.get(), n * frameBytes) / frameBytes;
-        if (resampled) {
+        if (resampler) {
             mix.Stereo(piece.get(), got, f, stereo.get());
-            resample(stereo.get(), got);
+            written += resampler->Put(stereo.get(), got, out + written * 2, room - written);
         } else {
             mix.Stereo(piece.get(), got, f, out + written * 2);
             written += got;
@@ -252,16 +200,8 @@ void Convert(const TReadAt& read, int64_t at, int64_t frames, const TSoundFormat
         if (got < n)
             break;
     }
-    if (resampler) {
-        // What the resampler holds of the sound's end: silence after it brings it out whole (its
-        // own flush drops the last few frames, and all of a sound of fewer than some 30), and the
-        // sound ends where its frames do.
-        std::fill_n(stereo.get(), kResamplerTail * 2, int16_t(0));
-        for (int64_t fed = 0; fed < kResamplerTail && written < room; fed += pieceFrames)
-            resample(stereo.get(), std::min(pieceFrames, kResamplerTail - fed));
-        if (written < room)
-            resample(nullptr, 0);
-    }
+    if (resampler)
+        written += resampler->End(out + written * 2, room - written);
     sound.frames = size_t(written);
     sound.played = true;
 }

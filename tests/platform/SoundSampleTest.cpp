@@ -4,8 +4,6 @@
 
 #include "platform/SoundSample.h"
 
-#include "platform/FFmpegFunctions.h"
-
 #include "common/PeakMemory.h"
 
 #include <QtEndian>
@@ -144,6 +142,70 @@ TEST(SoundSampleTest, AWavesSoundIsWhatItHoldsAsTheStreamPlaysIt)
     }
 }
 
+// A sound at another rate is heard as it was: a tone within the band both rates carry keeps its
+// pitch and loudness, in its own channel, with little besides it (50 dB down and more), and a
+// tone well above what the stream carries is not heard (50 dB down), not mirrored into it.
+TEST(SoundSampleTest, AResampledSoundKeepsItsTonesAndLosesWhatTheStreamCannotCarry)
+{
+    const double kPi = 3.141592653589793;
+    const struct {
+        uint32_t rate;
+        int channels;
+        double hz;          // the tone, in the left channel; the right one silent
+        bool carried;       // below 45 % of the lower rate: kept, else lost
+    } cases[] = {
+        {8000, 1, 1000, true},      {11025, 1, 3000, true},  {22050, 1, 6000, true},
+        {22050, 2, 440, true},      {32000, 2, 8000, true},  {48000, 2, 1000, true},
+        {48000, 2, 14000, true},    {96000, 2, 5000, true},  {96000, 2, 30000, false},
+        {96000, 2, 40000, false},   {384000, 1, 10000, true}, {384000, 1, 100000, false},
+        {64000, 2, 14000, true},    {64000, 2, 27000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " channels, a tone of " << c.hz << " Hz");
+        const int frames = int(c.rate / 4);   // a quarter of a second
+        QByteArray data(frames * c.channels * 2, '\0');
+        for (int i = 0; i < frames; ++i)
+            qToLittleEndian<qint16>(qint16(std::lrint(16000 * std::sin(2 * kPi * c.hz * i / c.rate))),
+                                    data.data() + 2 * c.channels * i);
+        const TSoundFrames sound =
+            SoundOfWave(Riff(Format(1, quint16(c.channels), c.rate, 16) + Chunk("data", quint32(data.size()), data)));
+        ASSERT_TRUE(sound.played);
+        ASSERT_EQ(qint64(sound.frames), (qint64(frames) * kSoundModuleRate + c.rate - 1) / c.rate);
+        // Its middle, away from where the sound begins and ends: the tone's best fit (its phase
+        // and loudness), and what is left besides it.
+        const int64_t from = int64_t(sound.frames) / 4, to = int64_t(sound.frames) * 3 / 4;
+        const auto tone = [&](int64_t i) { return 2 * kPi * c.hz * double(i) / kSoundModuleRate; };
+        double cosine = 0, sine = 0, all = 0, right = 0;
+        for (int64_t i = from; i < to; ++i) {
+            const double v = sound.samples[size_t(2 * i)];
+            cosine += v * std::cos(tone(i));
+            sine += v * std::sin(tone(i));
+            all += v * v;
+            right += double(sound.samples[size_t(2 * i + 1)]) * sound.samples[size_t(2 * i + 1)];
+        }
+        const double n = double(to - from);
+        cosine *= 2 / n;
+        sine *= 2 / n;
+        double besides = 0;
+        for (int64_t i = from; i < to; ++i) {
+            const double e = sound.samples[size_t(2 * i)] - cosine * std::cos(tone(i)) - sine * std::sin(tone(i));
+            besides += e * e;
+        }
+        const double loudness = std::hypot(cosine, sine);   // the tone's peak
+        const double rest = std::sqrt(besides / n);
+        if (c.channels == 1)
+            EXPECT_EQ(right, all);
+        else
+            EXPECT_EQ(right, 0);
+        if (c.carried) {
+            EXPECT_NEAR(loudness, 16000, 16000 * 0.02);
+            EXPECT_LT(rest, 16000 * 0.003);
+        } else {
+            EXPECT_LT(std::sqrt(all / n), 16000 * 0.003);
+        }
+    }
+}
+
 // What no sound module plays is told with its format as the header names it.
 TEST(SoundSampleTest, AFormatNoSoundModulePlaysIsTold)
 {
@@ -175,8 +237,8 @@ TEST(SoundSampleTest, AFormatNoSoundModulePlaysIsTold)
 
 // A long sound of few bytes (8-bit mono at 8 kHz, eleven minutes: 5 MB) is kept for its first
 // ten minutes as the stream plays it, 106 MB, not the 116 MB the whole would take, and made with
-// little more memory than that: the resampler, told the whole sound's room at each piece, made
-// buffers of that size and cleared them, the process's peak some 300 MB above the sound.
+// little more memory than that (a resampler that made buffers of the whole sound's size took some
+// 300 MB above it).
 TEST(SoundSampleTest, AtMostTenMinutesOfASoundAreKept)
 {
     const QByteArray wave = Riff(Format(1, 1, 8000, 8) + Chunk("data", 8000 * 660, QByteArray(8000 * 660, '\x90')));
@@ -230,9 +292,8 @@ TEST(SoundSampleTest, AFileChangedKeepingItsTimesIsReadAgain)
 }
 
 // The program ends while a sound is read: its statics are destroyed while the reader's thread
-// converts on, and what that thread calls stays for the process. Statics made before the
-// resampler's are destroyed after it; one of them here takes its time, as the reader reads on. In
-// a process of its own, whose reader is its own.
+// converts on. Statics made before the reader are destroyed after it; one of them here takes its
+// time, as the reader reads on. In a process of its own, whose reader is its own.
 TEST(SoundSampleDeathTest, TheProgramEndsWhileASoundIsRead)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -242,8 +303,6 @@ TEST(SoundSampleDeathTest, TheProgramEndsWhileASoundIsRead)
                 ~TLingering() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
             };
             static TLingering lingering;
-            if (!Resampler())
-                std::_Exit(2);   // no libswresample (scripts/deps.sh)
             // Eleven minutes of 8-bit mono at 8 kHz (a file of memory, gone with the process): the
             // reader converts ten of them, for some hundreds of milliseconds.
             const QByteArray head = Riff(Format(1, 1, 8000, 8) + Chunk("data", 8000 * 660, {}));
