@@ -163,8 +163,12 @@ void Convert(const TReadAt& read, int64_t at, int64_t frames, const TSoundFormat
              const std::function<bool()>& wanted, TSoundFrames& sound)
 {
     const int64_t frameBytes = int64_t(f.channels) * (f.bits / 8);
-    frames = std::min(frames, (kMostSoundFrames * f.rate + kStreamRate - 1) / kStreamRate);
     const bool resampled = f.rate != uint32_t(kStreamRate);
+    // Resampled, a sound cut at ten minutes is read on until its room is full, so that its last
+    // frames' filter takes the file's frames after the cut: silence there faded them out (the last
+    // seconds of a sound of a few frames a second).
+    if (!resampled)
+        frames = std::min(frames, kMostSoundFrames);
     const int64_t room = std::min(kMostSoundFrames, resampled ? (frames * kStreamRate + f.rate - 1) / f.rate : frames);
     sound.samples = std::make_unique_for_overwrite<int16_t[]>(size_t(room) * 2);
     int16_t* const out = sound.samples.get();

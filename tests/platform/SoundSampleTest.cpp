@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -238,7 +239,8 @@ TEST(SoundSampleTest, AFormatNoSoundModulePlaysIsTold)
 // A long sound of few bytes (8-bit mono at 8 kHz, eleven minutes: 5 MB) is kept for its first
 // ten minutes as the stream plays it, 106 MB, not the 116 MB the whole would take, and made with
 // little more memory than that (a resampler that made buffers of the whole sound's size took some
-// 300 MB above it).
+// 300 MB above it). Its steady value lasts to the cut, which the sound goes on after: silence
+// after it faded its last frames.
 TEST(SoundSampleTest, AtMostTenMinutesOfASoundAreKept)
 {
     const QByteArray wave = Riff(Format(1, 1, 8000, 8) + Chunk("data", 8000 * 660, QByteArray(8000 * 660, '\x90')));
@@ -247,6 +249,8 @@ TEST(SoundSampleTest, AtMostTenMinutesOfASoundAreKept)
     const TSoundFrames sound = SoundOfWave(wave);
     ASSERT_TRUE(sound.played);
     EXPECT_EQ(sound.frames, size_t(kSoundModuleRate) * 600);
+    const int16_t* const last = sound.samples.get() + 2 * (sound.frames - 100);
+    EXPECT_TRUE(std::all_of(last, last + 200, [](int16_t v) { return v == 0x10 * 256; }));
     const qint64 kept = qint64(sound.frames) * 4 / 1024;
     EXPECT_LT(MemoryKB("VmHWM:") - resident, kept + kept / 4);
 }
