@@ -136,10 +136,10 @@ TEST(SoundSampleTest, AWavesSoundIsWhatItHoldsAsTheStreamPlaysIt)
             continue;
         EXPECT_EQ(qint64(sound.frames), c.frames >= 0 ? c.frames : (c.held * kSoundModuleRate + c.rate - 1) / c.rate);
         ASSERT_GT(sound.frames, 0u);
-        // Resampled, within the filter's ripple.
+        // Resampled too, exactly: each step of the filter sums to one.
         const size_t middle = sound.frames / 2;
-        EXPECT_NEAR(sound.samples[2 * middle], c.left, 2);
-        EXPECT_NEAR(sound.samples[2 * middle + 1], c.right, 2);
+        EXPECT_EQ(sound.samples[2 * middle], c.left);
+        EXPECT_EQ(sound.samples[2 * middle + 1], c.right);
     }
 }
 
