@@ -11,10 +11,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <functional>
-#include <future>
 #include <iterator>
 #include <memory>
 #include <thread>
@@ -29,35 +29,61 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+// Sets program as this thread's filter, its notifications answered by serve(listener) in a thread
+// of its own. That thread runs before the filter is set, so the filter reaches none of its calls,
+// and its start (where the sanitizers' bookkeeping allocates) is over before a call of this thread
+// can be held: holding this thread inside the allocator would otherwise keep its server from
+// starting, and both wait for good. False where the filter could not be set.
+inline bool ServeFilter(const sock_fprog& program, std::function<void(int)> serve)
+{
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
+        return false;
+    // -3 until the thread runs, -2 until the filter is set: then its listener, or -1. Handed over
+    // without a call of this thread's, which the filter may hold.
+    const auto given = std::make_shared<std::atomic<int>>(-3);
+    std::thread([given, serve = std::move(serve)] {
+        given->store(-2);
+        int listener = -2;
+        while ((listener = given->load()) == -2)
+            std::this_thread::yield();
+        if (listener >= 0)
+            serve(listener);
+    }).detach();
+    while (given->load() == -3)
+        std::this_thread::yield();
+    const int listener =
+        int(::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program));
+    given->store(listener);
+    return listener >= 0;
+}
+
+// Lets the held call of notification id go on as it was.
+inline void LetGoOn(int listener, quint64 id)
+{
+    seccomp_notif_resp goOn {};
+    goOn.id = id;
+    goOn.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+    ::ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &goOn);
+}
+
 // Sends each call of this thread that program passes to user notification to onCall, run in a
 // thread of its own with the call's numbers, and then lets it go on. False where the filter could
 // not be set.
 inline bool ServeHeldCalls(const sock_fprog& program, std::function<void(const seccomp_data&)> onCall)
 {
-    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
-        return false;
-    // The serving thread is made before the filter, which so does not reach its own calls; it is
-    // handed the listener without a call of this thread's, which the filter may hold.
-    const auto given = std::make_shared<std::atomic<int>>(-2);
-    std::thread([given, onCall = std::move(onCall)] {
-        int listener = -2;
-        while ((listener = given->load()) == -2)
-            std::this_thread::yield();
-        while (listener >= 0) {
+    return ServeFilter(program, [onCall = std::move(onCall)](int listener) {
+        for (;;) {
             seccomp_notif held {};
-            if (::ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &held) != 0)
+            if (::ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &held) != 0) {
+                // A call a signal broke off before it was taken is made again, and held again.
+                if (errno == EINTR || errno == ENOENT)
+                    continue;
                 return;
+            }
             onCall(held.data);
-            seccomp_notif_resp goOn {};
-            goOn.id = held.id;
-            goOn.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
-            ::ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &goOn);
+            LetGoOn(listener, held.id);
         }
-    }).detach();
-    const int listener =
-        int(::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program));
-    given->store(listener);
-    return listener >= 0;
+    });
 }
 
 // False where the filter could not be set.
@@ -90,8 +116,6 @@ inline bool HoldCallsInFolder(const std::vector<long>& calls, const QByteArray& 
     }
     filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
     const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
-    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
-        return false;
     // The path a call names, read from this process (the caller waits in the call meanwhile);
     // empty where it names none.
     const auto pathOf = [](const seccomp_data& call) {
@@ -109,21 +133,13 @@ inline bool HoldCallsInFolder(const std::vector<long>& calls, const QByteArray& 
         }
         return path;
     };
-    std::promise<int> made;
-    std::thread([listening = made.get_future(), folder = folder + '/', hangs, mostMs, pathOf]() mutable {
-        const int listener = listening.get();
+    return ServeFilter(program, [folder = folder + '/', hangs, mostMs, pathOf](int listener) {
         struct THeld {
             quint64 id;
             std::chrono::steady_clock::time_point due;
         };
         std::vector<THeld> held;
-        const auto goOn = [listener](quint64 id) {
-            seccomp_notif_resp response {};
-            response.id = id;
-            response.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
-            ::ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &response);
-        };
-        while (listener >= 0) {
+        for (;;) {
             pollfd waiting{listener, POLLIN, 0};
             const int ready = ::poll(&waiting, 1, 10);
             const auto now = std::chrono::steady_clock::now();
@@ -132,7 +148,7 @@ inline bool HoldCallsInFolder(const std::vector<long>& calls, const QByteArray& 
                     ++it;
                     continue;
                 }
-                goOn(it->id);
+                LetGoOn(listener, it->id);
                 it = held.erase(it);
             }
             if (ready <= 0 || !(waiting.revents & POLLIN))
@@ -143,11 +159,7 @@ inline bool HoldCallsInFolder(const std::vector<long>& calls, const QByteArray& 
             if (*hangs && pathOf(call.data).startsWith(folder))
                 held.push_back({call.id, now + std::chrono::milliseconds(mostMs)});
             else
-                goOn(call.id);
+                LetGoOn(listener, call.id);
         }
-    }).detach();
-    const int listener =
-        int(::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program));
-    made.set_value(listener);
-    return listener >= 0;
+    });
 }
