@@ -1,5 +1,6 @@
 // Files judged as they are opened, and code loaded and programs started through the open file:
 // a name that another file takes after the judging loads or starts the judged one.
+#include "common/ForkAlone.h"
 #include "platform/CodeGate.h"
 #include "platform/Context.h"
 #include "platform/DynamicLibrary.h"
@@ -145,7 +146,7 @@ TEST_F(CodeGateTest, AFolderIsReachedOnlyThroughLinksNoOneElseCanHavePut)
     for (const char* link : {"own/to", "shared/mine"})
         ASSERT_EQ(::symlink(to.constData(), QFile::encodeName(Path(QString::fromLatin1(link))).constData()), 0);
     const QByteArray theirs = QFile::encodeName(Path(QStringLiteral("shared/theirs")));
-    const pid_t child = ::fork();
+    const pid_t child = ForkAlone();
     if (child == 0)
         ::_exit(::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0
                         && ::symlink(to.constData(), theirs.constData()) == 0
@@ -271,7 +272,7 @@ QStringList AsAlice(const QString& folder, const std::function<QStringList()>& b
     int results[2];
     if (::pipe(results) != 0)
         return {};
-    const pid_t child = ::fork();
+    const pid_t child = ForkAlone();
     if (child == 0) {
         ::close(results[0]);
         const gid_t alicesGroups[] = {kTeam};

@@ -1,3 +1,4 @@
+#include "common/ForkAlone.h"
 #include "common/FullDisk.h"
 #include "common/HeldCall.h"
 #include "common/KillAtCall.h"
@@ -112,7 +113,7 @@ TEST(FileIOTest, AnAppendGoesThroughNoOtherUsersLink)
 // body run in a process of its own: its exit code, -1 where it did not exit.
 int ExitOf(const std::function<int()>& body)
 {
-    const pid_t child = ::fork();
+    const pid_t child = ForkAlone();
     if (child == 0)
         ::_exit(body());
     int status = 0;
@@ -547,7 +548,7 @@ TEST(FileIOTest, NoOtherUserOpensWhatAWriteMakesBesideTheFile)
     int report[2] = {-1, -1};
     ASSERT_EQ(::pipe(report), 0);
     // The watcher, a member of the folder's group: how many new names it saw, and opened.
-    const pid_t watcher = ::fork();
+    const pid_t watcher = ForkAlone();
     if (watcher == 0) {
         const gid_t groups[] = {kFolderGroup};
         // It reads without waiting, to open each name as soon as it stands.
@@ -672,7 +673,7 @@ TEST(FileIOTest, ASaveKilledAtAnyOfItsCallsIsToldAtTheNextOpenAndSweptByTheNextS
             SCOPED_TRACE(QStringLiteral("killed at call %1, %2").arg(call).arg(grows ? "growing" : "shrinking").toStdString());
             ASSERT_LT(call, 200) << "the save never ended";
             ASSERT_TRUE(WriteWholeFile(file, old));
-            const pid_t child = ::fork();
+            const pid_t child = ForkAlone();
             if (child == 0)
                 ::_exit(RefuseCalls({{SYS_fchmod, EPERM}}) && KillAtCall(call) && WriteWholeFile(file, now) ? 0 : 1);
             int status = 0;

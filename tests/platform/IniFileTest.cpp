@@ -1,3 +1,4 @@
+#include "common/ForkAlone.h"
 #include "common/FullDisk.h"
 #include "common/RefusedCalls.h"
 #include "common/StoppedTurnHolder.h"
@@ -334,7 +335,7 @@ std::vector<int> KeysKeptByWritersAtOnce(const QString& file, int writers, int r
         return {};
     std::vector<pid_t> children;
     for (int w = 0; w < writers; ++w) {
-        const pid_t child = ::fork();
+        const pid_t child = ForkAlone();
         if (child == 0) {
             ::close(gate[1]);
             if (setUp)
@@ -541,7 +542,7 @@ bool BecomeUser(uid_t uid, bool inGroup)
 // and -1 is returned.
 pid_t AsUser(uid_t uid, bool inGroup, const std::function<int()>& body, bool stopped = false)
 {
-    const pid_t child = ::fork();
+    const pid_t child = ForkAlone();
     if (child == 0)
         ::_exit(BecomeUser(uid, inGroup) ? body() : 2);
     int status = 0;
@@ -558,7 +559,7 @@ pid_t AsUser(uid_t uid, bool inGroup, const std::function<int()>& body, bool sto
 // body run in a child process of this user's: its exit code, -1 where it did not exit.
 int InChild(const std::function<int()>& body)
 {
-    const pid_t child = ::fork();
+    const pid_t child = ForkAlone();
     if (child == 0)
         ::_exit(body());
     int status = 0;
@@ -706,7 +707,7 @@ pid_t TurnTakenBy(const QString& file, const std::function<void()>& then)
         ADD_FAILURE() << "no pipe";
         return 0;
     }
-    const pid_t holder = ::fork();
+    const pid_t holder = ForkAlone();
     if (holder == 0) {
         const TWriteTurn turn(file, TLinkPolicy::Follow, 0);
         const char held = turn.Held() ? 1 : 0;
@@ -749,7 +750,7 @@ public:
         if (m_watch < 0
             || ::fanotify_mark(m_watch, FAN_MARK_ADD, m_marks, AT_FDCWD, path.constData()) != 0)
             return;
-        m_pid = ::fork();
+        m_pid = ForkAlone();
         if (m_pid == 0)
             ::_exit(body());
     }
@@ -1089,7 +1090,7 @@ TEST_F(IniFileTest, AnotherUserNeitherDelaysNorTakesTheTurn)
     int done[2];
     ASSERT_EQ(::pipe(ready), 0);
     ASSERT_EQ(::pipe(done), 0);
-    const pid_t other = ::fork();
+    const pid_t other = ForkAlone();
     ASSERT_GE(other, 0);
     if (other == 0) {
         ::close(ready[0]);
@@ -1417,7 +1418,7 @@ TEST_F(IniFileTest, OnlyWhoMaySaveTheFileTakesItsTurn)
 // counted or body failed).
 long CallsOf(const std::function<bool()>& body)
 {
-    const pid_t child = ::fork();
+    const pid_t child = ForkAlone();
     if (child == 0) {
         if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0 || ::raise(SIGSTOP) != 0)
             ::_exit(2);
@@ -1612,7 +1613,7 @@ TEST_F(IniFileTest, AWritersOwnLinkIsFollowedWhereverItStands)
     std::vector<std::pair<QByteArray, QByteArray>> swapped;
     for (const QString& name : linked)
         swapped.emplace_back(QFile::encodeName(group + QStringLiteral("/his-") + name), QFile::encodeName(group + u'/' + name));
-    const pid_t swapper = ::fork();
+    const pid_t swapper = ForkAlone();
     if (swapper == 0) {
         if (!BecomeUser(64003, true))
             ::_exit(2);
@@ -2077,7 +2078,7 @@ TEST_F(IniFileTest, InAFolderOfAllTheWritersShareOneTurnThatNoReaderHolds)
 pid_t RetakingReaderAsUser(const QString& file, const QByteArray& away = {})
 {
     const QByteArray name = QFile::encodeName(file);
-    const pid_t reader = ::fork();
+    const pid_t reader = ForkAlone();
     if (reader != 0)
         return reader;
     if (!BecomeUser(64010, false))
@@ -2152,7 +2153,7 @@ int AsUserWithHome(uid_t uid, const QString& home, const std::function<int()>& b
         && (!QDir().mkpath(home) || ::chown(QFile::encodeName(home).constData(), uid, uid) != 0
             || ::chmod(QFile::encodeName(home).constData(), 0700) != 0))
         return 2;
-    const pid_t child = ::fork();
+    const pid_t child = ForkAlone();
     if (child == 0) {
         const bool given = GiveHome(uid, named.isEmpty() ? QFile::encodeName(home) : named,
                                     QFile::encodeName(home + QStringLiteral(".passwd")));
@@ -2347,7 +2348,7 @@ TEST_F(IniFileTest, InAFolderOfAllAPlantedNameHoldsNeitherAWriteNorTheEnd)
             << "the planted name kept the owner's writes waiting";
 
         const auto holder = Stopped(TurnHolderAsUser(64001, file));
-        const pid_t toucher = ::fork();
+        const pid_t toucher = ForkAlone();
         if (toucher == 0) {
             if (!BecomeUser(planter, member))
                 ::_exit(2);
@@ -2669,7 +2670,7 @@ TEST_F(IniFileTest, WhereNoModeCanBeChangedFilesAreWritten)
                 ASSERT_EQ(::chmod(name.constData(), mode), 0);
             // 0: the write ended as expected, 1: it did not, 2: no filter.
             const auto writeInChild = [&](int value, TIniFile::TSave expected) {
-                const pid_t writer = ::fork();
+                const pid_t writer = ForkAlone();
                 if (writer == 0) {
                     ::umask(022);
                     TIniFile ini(file, links);
@@ -3137,7 +3138,7 @@ TEST_F(IniFileTest, TheEndsWaitEndsWhileTheTurnStillPasses)
     const QByteArray lock = LockOf(file);
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
-    const pid_t holder = ::fork();
+    const pid_t holder = ForkAlone();
     ASSERT_GE(holder, 0);
     if (holder == 0) {
         // Holds the turn throughout and makes its lock file anew every 5 ms, for 20 s.
@@ -3730,7 +3731,7 @@ TEST_F(IniFileTest, LeftoversOfAKilledWriteGoAtTheNextSaveButNotThoseAWriterHold
     const QString fifo = Path(QStringLiteral("source"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     kept << QStringLiteral("source");
-    const pid_t writer = ::fork();
+    const pid_t writer = ForkAlone();
     ASSERT_GE(writer, 0);
     if (writer == 0) // copies what comes through the pipe until it is killed
         ::_exit(CopyWholeFile(fifo, backup) ? 0 : 1);

@@ -1,5 +1,6 @@
 // What judging a file costs in reads of the account database, and a file or folder whose access
 // control list cannot be read.
+#include "common/ForkAlone.h"
 #include "common/RefusedCalls.h"
 #include "platform/AccessList.h"
 #include "platform/Context.h"
@@ -53,7 +54,7 @@ int WithAccounts(const QByteArray& passwd, const QByteArray& group, const std::f
         || !(group.isEmpty() ? QDir(etc.path()).mkdir(QStringLiteral("group")) : put("group", group)))
         return -2;
     const QByteArray folder = QFile::encodeName(etc.path());
-    const pid_t child = ::fork();
+    const pid_t child = ForkAlone();
     if (child == 0) {
         if (::unshare(CLONE_NEWNS) != 0
             || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
@@ -154,7 +155,7 @@ TEST(JudgedFileTest, AnAccessListThatCannotBeReadIsRefused)
     for (const int error : {EOPNOTSUPP, ENODATA, EIO, ENOMEM}) {
         SCOPED_TRACE(std::strerror(error));
         const bool none = error == EOPNOTSUPP || error == ENODATA;
-        const pid_t child = ::fork();
+        const pid_t child = ForkAlone();
         if (child == 0) {
             if (!RefuseCalls({{SYS_getxattr, error}, {SYS_lgetxattr, error}, {SYS_fgetxattr, error}}))
                 ::_exit(2);

@@ -3,6 +3,7 @@
 // threads and reads its own bounds, but starts no process or program, signals neither the
 // process that started it nor its group, and raises no bound.
 
+#include "common/ForkAlone.h"
 #include "platform/MediaSandbox.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ TEST(MediaSandboxTest, TheMediaProcessMakesThreadsButNoProcessAndSignalsNoOther)
 {
     int report[2];
     ASSERT_EQ(::pipe(report), 0);
-    const pid_t child = ::fork();
+    const pid_t child = ForkAlone();
     ASSERT_GE(child, 0);
     if (child == 0) {
         ::close(report[0]);

@@ -2,6 +2,7 @@
 // the refusal beyond them, a pause instead of a busy loop when no descriptor is left, and the
 // address it listens on.
 #include "comm/CommTestSupport.h"
+#include "common/ThreadNames.h"
 
 #include "comm/tcp/Socket.h"
 
@@ -16,11 +17,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-int ThreadCount()
-{
-    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
-}
 
 // A plain peer: a blocking socket connected to address:port from the address from (any when
 // none), with a receive buffer of that size (the system's when 0), or -1.
@@ -71,7 +67,7 @@ TEST(TcpListenerTest, ManyPeersAreServedByOneThread)
     TCounting counting;
     TTcpListener listener(counting.Handler(), TTcpListenerLimits{200, 4096});
     const uint16_t port = FreePort();
-    const int before = ThreadCount();
+    const qsizetype before = ThreadNames().size();
     ASSERT_TRUE(listener.Listen(port));
     std::vector<int> peers;
     for (int i = 0; i < 100; ++i) {
@@ -80,12 +76,12 @@ TEST(TcpListenerTest, ManyPeersAreServedByOneThread)
         ASSERT_EQ(send(peers.back(), "x", 1, MSG_NOSIGNAL), 1);
     }
     ASSERT_TRUE(WaitUntil([&] { return counting.Bytes == 100 && listener.ConnectionCount() == 100; }));
-    EXPECT_EQ(ThreadCount(), before + 1);
+    EXPECT_EQ(ThreadNames().size(), before + 1);
     for (int fd : peers)
         close(fd);
     EXPECT_TRUE(WaitUntil([&] { return listener.ConnectionCount() == 0; }));
     listener.Stop();
-    EXPECT_EQ(ThreadCount(), before);
+    EXPECT_EQ(ThreadNames().size(), before);
 }
 
 // With the most peers connected a newcomer takes the place of the peer silent longest of the
