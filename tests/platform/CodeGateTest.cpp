@@ -441,10 +441,12 @@ TEST_F(CodeGateTest, TheJudgedProgramIsTheOneStarted)
     swapper->start();
     QByteArrayList expected;
     QString error;
-    for (int i = 0; i < 20; ++i) {
+    // 20 starts, however long the swapper keeps the name away (a loaded machine may run it long).
+    for (int tries = 0; expected.size() < 20 && tries < 100000; ++tries) {
         const TJudgedFile file = TJudgedFile::Open(program, TJudgeRule::Named);
         if (!file.IsOpen())
             continue;  // the name was away just then
+        const qsizetype i = expected.size();
         expected << (file.ContentHash() == judgedHash ? "judged " : "other ") + QByteArray::number(i);
         ASSERT_TRUE(StartDetachedProgram(file, {QString::number(i)}, work, &error)) << error.toStdString();
     }
@@ -462,7 +464,7 @@ TEST_F(CodeGateTest, TheJudgedProgramIsTheOneStarted)
             break;
         QThread::msleep(20);
     }
-    ASSERT_FALSE(expected.isEmpty());
+    ASSERT_EQ(expected.size(), 20);
     std::sort(expected.begin(), expected.end());
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, expected);
