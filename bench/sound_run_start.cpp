@@ -10,8 +10,8 @@
 // edge, as the server's work of playing a sound is counted with the program's of making it.
 // PlayedOneFormat: as Played, every WAV 8-bit mono at 22.05 kHz, one format a stream of that
 // format plays whole, so that the same sounds are heard wherever the resampling is done;
-// PlayedWhole: as Played, every WAV 16-bit stereo at 48 kHz and the edges 2.2 s apart, each
-// module's first sound heard whole.
+// PlayedWhole: as Played, every WAV 16-bit stereo at 48 kHz and the edges 2.2 s apart (counted
+// until 4.2 s after the last), each module's first sound heard whole.
 //
 // Run (Release build; a fresh process each time), with a sound server of its own:
 //   pulseaudio --daemonize=no -n --exit-idle-time=-1 --use-pid-file=no --load=module-null-sink
@@ -175,7 +175,7 @@ void BM_RunStart(benchmark::State& state, TRun run)
         start();
         window = double(started.nsecsElapsed()) / 1e6;
         Wait(2000);
-        if (run == TRun::Played || run == TRun::PlayedOneFormat || run == TRun::PlayedWhole) {
+        if (run != TRun::First && run != TRun::Again) {
             for (const auto& s : modules) {
                 for (const Extended level : {5.0L, 0.0L}) {
                     edge.Value = level;

@@ -4,8 +4,8 @@
 // ones the media process links (Debian 12: libavformat59, libavutil57): their file names carry
 // the interface's major version. They are loaded through the code gate when first asked (a
 // program without media does not load FFmpeg: it takes hundreds of milliseconds) and stay for the
-// process: unloaded, they would leave what they allocated without their code. Everything else FFmpeg does with a medium happens in the media process
-// (platform/MediaProcess.h).
+// process: unloaded, they would leave what they allocated without their code. Everything else
+// FFmpeg does with a medium happens in the media process (platform/MediaProcess.h).
 
 extern "C" {
 #include <libavformat/avformat.h>
